@@ -11,8 +11,7 @@ NSError::NSError(std::string domain, int64_t code, NSErrorUserInfo userInfo)
 std::shared_ptr<const NSError> NSError::errorWithDomainCodeUserInfo(std::string domain,
                                                                     int64_t code,
                                                                     NSErrorUserInfo userInfo) {
-  return std::shared_ptr<const NSError>(
-      new NSError(std::move(domain), code, std::move(userInfo)));
+  return std::shared_ptr<const NSError>(new NSError(std::move(domain), code, std::move(userInfo)));
 }
 
 std::string NSError::localizedDescription() const {

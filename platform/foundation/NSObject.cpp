@@ -19,7 +19,9 @@ std::string NSStringFromTypeInfo(const std::type_info& type) {
 NSObject::NSObject() = default;
 NSObject::~NSObject() = default;
 
-std::string NSObject::className() const { return NSStringFromTypeInfo(typeid(*this)); }
+std::string NSObject::className() const {
+  return NSStringFromTypeInfo(typeid(*this));
+}
 
 std::string NSObject::description() const {
   char address[32];
@@ -28,8 +30,8 @@ std::string NSObject::description() const {
 }
 
 void NSObject::addObserverForKeyPathOptionsContext(const std::shared_ptr<NSObject>& observer,
-                                                   const std::string& keyPath,
-                                                   unsigned options, void* context) {
+                                                   const std::string& keyPath, unsigned options,
+                                                   void* context) {
   if (!observer) return;
   if (!observations_) observations_ = std::make_unique<std::vector<Observation>>();
   observations_->push_back({observer.get(), observer, keyPath, options, context});
@@ -67,7 +69,9 @@ std::size_t NSObject::observationCountForKeyPath(const std::string& keyPath) con
 void NSObject::observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*,
                                                            const NSKeyValueChange&, void*) {}
 
-std::shared_ptr<NSObject> NSObject::valueForKey(const std::string&) const { return nullptr; }
+std::shared_ptr<NSObject> NSObject::valueForKey(const std::string&) const {
+  return nullptr;
+}
 
 void NSObject::didChangeValueForKey(const std::string& key,
                                     const std::shared_ptr<NSObject>& oldValue,

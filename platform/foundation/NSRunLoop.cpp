@@ -68,7 +68,8 @@ bool NSRunLoop::runPostedTasks() {
     std::lock_guard<std::mutex> lock(mutex_);
     ready.swap(tasks_);
   }
-  for (auto& task : ready) task();
+  for (auto& task : ready)
+    task();
   return !ready.empty();
 }
 
@@ -99,7 +100,8 @@ bool NSRunLoop::fireDueTimers() {
 void NSRunLoop::runTurnObservers() {
   // Copy: an observer may add or remove observers.
   auto observers = turnObservers_;
-  for (auto& [handle, observer] : observers) observer();
+  for (auto& [handle, observer] : observers)
+    observer();
 }
 
 bool NSRunLoop::runOneTurn() {

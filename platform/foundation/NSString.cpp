@@ -22,8 +22,10 @@ std::string NSStringFromFormatArguments(std::string_view format,
       continue;
     }
     // Length modifiers carry no meaning here: every argument is already text.
-    while (j < format.size() && (format[j] == 'l' || format[j] == 'z' || format[j] == 'h')) ++j;
-    if (j < format.size() && std::string_view("@diufgs").find(format[j]) != std::string_view::npos) {
+    while (j < format.size() && (format[j] == 'l' || format[j] == 'z' || format[j] == 'h'))
+      ++j;
+    if (j < format.size() &&
+        std::string_view("@diufgs").find(format[j]) != std::string_view::npos) {
       out += take();
       i = j;
       continue;

@@ -16,20 +16,25 @@
 std::string NSStringFromFormatArguments(std::string_view format,
                                         const std::vector<std::string>& arguments);
 
-inline std::string NSFormatArgument(const std::string& value) { return value; }
-inline std::string NSFormatArgument(std::string_view value) { return std::string(value); }
-inline std::string NSFormatArgument(const char* value) { return value ? value : "(null)"; }
+inline std::string NSFormatArgument(const std::string& value) {
+  return value;
+}
+inline std::string NSFormatArgument(std::string_view value) {
+  return std::string(value);
+}
+inline std::string NSFormatArgument(const char* value) {
+  return value ? value : "(null)";
+}
 inline std::string NSFormatArgument(const NSObject* object) {
   return object ? object->description() : "(null)";
 }
 template <class T>
-  requires std::is_base_of_v<NSObject, T>
-std::string NSFormatArgument(const std::shared_ptr<T>& object) {
+requires std::is_base_of_v<NSObject, T> std::string NSFormatArgument(
+    const std::shared_ptr<T>& object) {
   return NSFormatArgument(static_cast<const NSObject*>(object.get()));
 }
 template <class T>
-  requires std::is_arithmetic_v<T>
-std::string NSFormatArgument(T value) {
+requires std::is_arithmetic_v<T> std::string NSFormatArgument(T value) {
   return std::to_string(value);
 }
 

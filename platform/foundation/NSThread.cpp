@@ -7,4 +7,6 @@ namespace {
 const std::thread::id kMainThreadId = std::this_thread::get_id();
 }  // namespace
 
-bool NSThread::isMainThread() { return std::this_thread::get_id() == kMainThreadId; }
+bool NSThread::isMainThread() {
+  return std::this_thread::get_id() == kMainThreadId;
+}

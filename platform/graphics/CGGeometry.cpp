@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <limits>
 
-const CGRect CGRectNull = {{std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::infinity()},
-                           {0, 0}};
+const CGRect CGRectNull = {
+    {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}, {0, 0}};
 
 CGRect CGRectStandardize(CGRect r) {
   if (r.size.width < 0) {
@@ -20,8 +19,12 @@ CGRect CGRectStandardize(CGRect r) {
   return r;
 }
 
-double CGRectGetMinX(CGRect r) { return CGRectStandardize(r).origin.x; }
-double CGRectGetMinY(CGRect r) { return CGRectStandardize(r).origin.y; }
+double CGRectGetMinX(CGRect r) {
+  return CGRectStandardize(r).origin.x;
+}
+double CGRectGetMinY(CGRect r) {
+  return CGRectStandardize(r).origin.y;
+}
 double CGRectGetMaxX(CGRect r) {
   r = CGRectStandardize(r);
   return r.origin.x + r.size.width;
@@ -38,14 +41,20 @@ double CGRectGetMidY(CGRect r) {
   r = CGRectStandardize(r);
   return r.origin.y + r.size.height / 2;
 }
-double CGRectGetWidth(CGRect r) { return std::fabs(r.size.width); }
-double CGRectGetHeight(CGRect r) { return std::fabs(r.size.height); }
+double CGRectGetWidth(CGRect r) {
+  return std::fabs(r.size.width);
+}
+double CGRectGetHeight(CGRect r) {
+  return std::fabs(r.size.height);
+}
 
-bool CGRectIsNull(CGRect r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
+bool CGRectIsNull(CGRect r) {
+  return std::isinf(r.origin.x) || std::isinf(r.origin.y);
+}
 
 bool CGRectIsEmpty(CGRect r) {
-  return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0 ||
-         std::isnan(r.size.width) || std::isnan(r.size.height);
+  return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0 || std::isnan(r.size.width) ||
+         std::isnan(r.size.height);
 }
 
 bool CGRectContainsPoint(CGRect r, CGPoint p) {
@@ -128,7 +137,9 @@ std::string number(double v) {
 }
 }  // namespace
 
-std::string NSStringFromCGPoint(CGPoint p) { return "{" + number(p.x) + ", " + number(p.y) + "}"; }
+std::string NSStringFromCGPoint(CGPoint p) {
+  return "{" + number(p.x) + ", " + number(p.y) + "}";
+}
 std::string NSStringFromCGSize(CGSize s) {
   return "{" + number(s.width) + ", " + number(s.height) + "}";
 }

@@ -36,8 +36,12 @@ inline constexpr CGSize CGSizeZero{};
 inline constexpr CGRect CGRectZero{};
 inline constexpr UIEdgeInsets UIEdgeInsetsZero{};
 
-inline CGPoint CGPointMake(double x, double y) { return {x, y}; }
-inline CGSize CGSizeMake(double width, double height) { return {width, height}; }
+inline CGPoint CGPointMake(double x, double y) {
+  return {x, y};
+}
+inline CGSize CGSizeMake(double width, double height) {
+  return {width, height};
+}
 inline CGRect CGRectMake(double x, double y, double width, double height) {
   return {{x, y}, {width, height}};
 }

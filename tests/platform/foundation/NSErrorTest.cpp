@@ -27,7 +27,8 @@ TEST(NSException, CarriesNameAndReason) {
   } catch (const NSException& e) {
     EXPECT_EQ(e.name(), "NVXThreadException");
     EXPECT_EQ(e.reason(), "The API method must be called from the main thread");
-    EXPECT_STREQ(e.what(), "NVXThreadException: The API method must be called from the main thread");
+    EXPECT_STREQ(e.what(),
+                 "NVXThreadException: The API method must be called from the main thread");
   }
 }
 
