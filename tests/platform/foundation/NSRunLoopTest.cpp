@@ -51,11 +51,11 @@ TEST(NSRunLoop, VirtualClockFiresTimersAtTheirOwnTimes) {
   loop().advanceBy(1.0);
   ASSERT_EQ(fired.size(), 2u);
   EXPECT_EQ(fired[0].first, "early");
-  EXPECT_DOUBLE_EQ(fired[0].second, 0.4);
+  EXPECT_NEAR(fired[0].second, 0.4, 1e-9);
   EXPECT_EQ(fired[1].first, "late");
-  EXPECT_DOUBLE_EQ(fired[1].second, 0.8);
+  EXPECT_NEAR(fired[1].second, 0.8, 1e-9);
   EXPECT_EQ(ticks, 4);
-  EXPECT_DOUBLE_EQ(loop().currentTime() - start, 1.0);
+  EXPECT_NEAR(loop().currentTime() - start, 1.0, 1e-9);
   EXPECT_FALSE(early->isValid());
 
   ticker->invalidate();

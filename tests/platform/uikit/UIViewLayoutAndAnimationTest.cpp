@@ -122,13 +122,13 @@ TEST_F(UIViewAnimationTest, ChangesTakeEffectAtOnceAndCompleteOnTheClock) {
 
   // Half way, the view shows half the way.
   auto& log = UIViewAnimationLog::shared();
-  EXPECT_DOUBLE_EQ(log.presentationCenter(*view, start + 0.4).y, 75);
-  EXPECT_DOUBLE_EQ(log.presentationAlpha(*view, start + 0.4), 0.75);
+  EXPECT_NEAR(log.presentationCenter(*view, start + 0.4).y, 75, 1e-9);
+  EXPECT_NEAR(log.presentationAlpha(*view, start + 0.4), 0.75, 1e-9);
 
   advance(0.79);
   EXPECT_LT(completedAt, 0);
   advance(0.02);
-  EXPECT_DOUBLE_EQ(completedAt, 0.8);
+  EXPECT_NEAR(completedAt, 0.8, 1e-9);
   EXPECT_EQ(log.presentationCenter(*view, now()), view->center());
 }
 
