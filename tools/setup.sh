@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev
+  libpng-dev nlohmann-json3-dev libxml2-dev libicu-dev
   clang clang-format libclang-rt-14-dev
 )
 

@@ -83,7 +83,7 @@ TEST(NSRunLoop, RunUntilJumpsTheVirtualClockToTheNextTimer) {
 }
 
 TEST(DispatchOnce, RunsTheBlockOnceAcrossThreads) {
-  static dispatch_once_t token;
+  dispatch_once_t token;
   std::atomic<int> runs{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
