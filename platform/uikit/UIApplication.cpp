@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
 const NSNotificationName UIApplicationDidEnterBackgroundNotification =
@@ -39,6 +40,16 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
 void UIApplication::registerWindow(const std::shared_ptr<UIWindow>& window) {
   std::erase_if(windows_, [](const std::weak_ptr<UIWindow>& w) { return w.expired(); });
   windows_.push_back(window);
+}
+
+void UIApplication::setStatusBarHeight(double height) {
+  statusBarHeight_ = height;
+  UIView::noteLayoutInputChanged();
+}
+
+void UIApplication::setHomeIndicatorHeight(double height) {
+  homeIndicatorHeight_ = height;
+  UIView::noteLayoutInputChanged();
 }
 
 bool UIApplication::openURL(const std::string& url) {

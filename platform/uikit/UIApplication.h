@@ -40,9 +40,9 @@ class UIApplication final : public NSObject {
 
   // Heights of the system's bars, in points (defaults of a 390 x 844 screen).
   double statusBarHeight() const { return statusBarHeight_; }
-  void setStatusBarHeight(double height) { statusBarHeight_ = height; }
+  void setStatusBarHeight(double height);
   double homeIndicatorHeight() const { return homeIndicatorHeight_; }
-  void setHomeIndicatorHeight(double height) { homeIndicatorHeight_ = height; }
+  void setHomeIndicatorHeight(double height);
 
   // Records the link; returns true as the platform does for a link it can open.
   bool openURL(const std::string& url);

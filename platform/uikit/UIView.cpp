@@ -11,6 +11,14 @@
 
 namespace {
 UIView::ConstraintLayoutHook gConstraintLayoutHook = nullptr;
+uint64_t gLayoutInputGeneration = 1;
+}  // namespace
+
+uint64_t UIView::layoutInputGeneration() {
+  return gLayoutInputGeneration;
+}
+void UIView::noteLayoutInputChanged() {
+  ++gLayoutInputGeneration;
 }
 
 void UIView::setConstraintLayoutHook(ConstraintLayoutHook hook) {
@@ -62,6 +70,8 @@ void UIView::setBounds(CGRect bounds) {
   auto& log = UIViewAnimationLog::shared();
   if (log.isRecording()) log.recordBounds(*this, old, bounds);
   bounds_ = bounds;
+  // Frames set by constraints are the engine's output, not its input.
+  if (translatesAutoresizingMaskIntoConstraints_) noteLayoutInputChanged();
   if (old.size != bounds.size) {
     if (autoresizesSubviews_) resizeSubviewsWithOldSize(old.size);
     setNeedsLayout();
@@ -77,6 +87,7 @@ void UIView::setCenter(CGPoint center) {
   auto& log = UIViewAnimationLog::shared();
   if (log.isRecording()) log.recordCenter(*this, center_, center);
   center_ = center;
+  if (translatesAutoresizingMaskIntoConstraints_) noteLayoutInputChanged();
 }
 
 void UIView::setAnchorPoint(CGPoint anchorPoint) {
@@ -142,6 +153,7 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t inde
   view->detachFromSuperview();
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
   view->superview_ = self;
+  noteLayoutInputChanged();
   view->markSubtreeNeedsLayout();
   setNeedsLayout();
   view->didMoveToSuperview();
@@ -167,6 +179,7 @@ void UIView::detachFromSuperview() {
   auto it = std::find_if(siblings.begin(), siblings.end(),
                          [this](const std::shared_ptr<UIView>& v) { return v.get() == this; });
   superview_.reset();
+  noteLayoutInputChanged();
   if (it != siblings.end()) {
     // Keep this view alive until the caller is done with it.
     auto keep = *it;
@@ -371,6 +384,7 @@ CGSize UIView::intrinsicContentSize() const {
 }
 
 void UIView::invalidateIntrinsicContentSize() {
+  noteLayoutInputChanged();
   setNeedsLayout();
   if (auto parent = superview()) parent->setNeedsLayout();
 }
@@ -432,6 +446,7 @@ void UIView::layoutSubviews() {
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool value) {
   if (value == translatesAutoresizingMaskIntoConstraints_) return;
   translatesAutoresizingMaskIntoConstraints_ = value;
+  noteLayoutInputChanged();
   if (auto parent = superview()) parent->setNeedsLayout();
 }
 

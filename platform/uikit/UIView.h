@@ -13,6 +13,7 @@
 class UIViewController;
 class UIWindow;
 class UIGestureRecognizer;
+class NSLayoutConstraint;
 
 enum UIViewAutoresizing : unsigned {
   UIViewAutoresizingNone = 0,
@@ -161,6 +162,16 @@ class UIView : public UIResponder {
   void setContentCompressionResistancePriorityForAxis(UILayoutPriority priority,
                                                       UILayoutConstraintAxis axis);
 
+  // The active constraints installed on this view: those whose items meet here.
+  const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
+    return constraints_;
+  }
+  // A counter that moves whenever an input of constraint-based layout changes (a frame that
+  // constraints read, an intrinsic size, a constraint, the bars); the layout engine re-solves
+  // only when it has moved.
+  static uint64_t layoutInputGeneration();
+  static void noteLayoutInputChanged();
+
   // Gesture recognizers see the touches of this view and its subviews first.
   void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
   void removeGestureRecognizer(const UIGestureRecognizer* recognizer);
@@ -200,6 +211,8 @@ class UIView : public UIResponder {
  private:
   friend class UIViewController;
   friend class UIWindow;
+  friend class NSLayoutConstraint;
+  friend class NSLayoutEngine;
 
   void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
@@ -227,6 +240,8 @@ class UIView : public UIResponder {
   std::vector<std::shared_ptr<UIView>> subviews_;
   std::weak_ptr<UIViewController> viewController_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  uint64_t solvedLayoutGeneration_ = 0;  // on a root view: the inputs its last solve saw
 
   unsigned autoresizingMask_ = UIViewAutoresizingNone;
   bool autoresizesSubviews_ = true;
