@@ -124,5 +124,3 @@ void BM_SuggestValueAndResolve(benchmark::State& state) {
 BENCHMARK(BM_SuggestValueAndResolve)->Arg(20)->Arg(60);
 
 }  // namespace
-
-BENCHMARK_MAIN();

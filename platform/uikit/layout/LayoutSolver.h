@@ -51,8 +51,16 @@ std::ostream& operator<<(std::ostream& stream, LayoutSolverStatus status);
 // is one objective row per level in use (typically three to six) to update on each pivot.
 //
 // The pivoting rules take, among the candidates, the oldest symbol (Bland's rule), which keeps
-// the degenerate pivots of layout systems from cycling. Coefficients within 1e-8 of zero count
-// as zero.
+// the degenerate pivots of layout systems from cycling, and a pivot limit turns a runaway into
+// InternalError instead of a hang.
+//
+// Tolerances. Coefficients within 1e-8 of zero are dropped from the tableau; a pivot element
+// must exceed 1e-7 in magnitude; and in the lexicographic comparisons an objective cost within
+// 1e-6 of zero counts as zero. The last is wider on purpose: after many incremental edits,
+// rounding leaves costs of order 1e-8 where exact arithmetic has 0, and at a high priority such
+// noise would hide a real cost at a lower one (the solver would stop short of the optimum).
+// The price is that a cost gradient under 1e-6 point of error per point of movement is not
+// followed, which is far below what a layout can show.
 //
 // Every operation that changes the system ends by re-optimising, from a scope guard, so the
 // tableau is feasible and optimal on every return, refusals included. The variables' values are

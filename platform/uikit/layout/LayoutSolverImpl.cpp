@@ -8,12 +8,17 @@
 
 namespace {
 
+// Three tolerances (see LayoutSolver.h): cells under kEpsilon are dropped from rows; a pivot
+// element must exceed kPivotEpsilon; an objective cost (or a difference of dual ratios) under
+// kCostEpsilon counts as zero in the lexicographic comparisons, so that rounding noise at a high
+// priority cannot hide a real cost at a lower one.
 constexpr double kEpsilon = LayoutRow::kEpsilon;
-#ifndef OBJ_EPS
-#define OBJ_EPS 1e-8
-#endif
-constexpr double kCostEpsilon = OBJ_EPS;
-bool costIsZero(double c) { return c < kCostEpsilon && c > -kCostEpsilon; }
+constexpr double kPivotEpsilon = 1e-7;
+constexpr double kCostEpsilon = 1e-6;
+
+bool costIsZero(double cost) {
+  return cost < kCostEpsilon && cost > -kCostEpsilon;
+}
 
 bool isValidPriority(double priority) {
   return std::isfinite(priority) && priority > 0 && priority <= kLayoutPriorityRequired;
@@ -164,6 +169,9 @@ LayoutSolverStatus LayoutSolverImpl::removeConstraint(const LayoutConstraint& co
     }
   }
 
+  // In exact arithmetic the constraint's symbols are gone now; rounding may leave noise cells.
+  purgeSymbol(tag.marker);
+  if (tag.other.isValid()) purgeSymbol(tag.other);
   if (!constraint.isRequired()) releaseLevel(constraint.priority());
   releaseVariables(constraint.expression());
   return LayoutSolverStatus::Ok;
@@ -336,11 +344,20 @@ LayoutRow LayoutSolverImpl::createRow(const LayoutConstraint& constraint, Tag& t
 
 LayoutSymbol LayoutSolverImpl::chooseSubject(const LayoutRow& row, const Tag& tag,
                                              std::uint32_t firstNewId) {
+  // Among the external symbols, new ones first, then the largest coefficient (the steadiest
+  // division).
   LayoutSymbol external;
+  double largest = 0;
+  bool externalIsNew = false;
   for (const LayoutCell& cell : row.cells()) {
     if (cell.symbol.type != LayoutSymbolType::External) continue;
-    external = cell.symbol;
-    if (external.id >= firstNewId) return external;
+    bool isNew = cell.symbol.id >= firstNewId;
+    double magnitude = std::fabs(cell.coefficient);
+    if ((isNew && !externalIsNew) || (isNew == externalIsNew && magnitude > largest)) {
+      external = cell.symbol;
+      largest = magnitude;
+      externalIsNew = isNew;
+    }
   }
   if (external.isValid()) return external;
   if (tag.marker.isRestricted() && row.coefficientFor(tag.marker) < 0) return tag.marker;
@@ -357,30 +374,31 @@ bool LayoutSolverImpl::addWithArtificialVariable(const LayoutRow& row) {
   bool success = LayoutRow::nearZero(artificial_.objective.constant());
   artificialActive_ = false;
   artificial_.objective.clear();
+  if (!success) return false;  // the caller restores the snapshot
 
-  // Still basic (at 0 when successful): pivot it out, or drop its row when it is empty.
+  // Still basic (at 0): pivot it out, or drop its row when it is empty.
   std::size_t index = findRow(artificial);
   if (index != kNoRow) {
     if (rows_[index].row.cells().empty()) {
       eraseRow(index);
-      return success;
+      return true;
     }
+    // At 0, any restricted symbol can take its place without moving a constant; the largest
+    // coefficient is the steadiest pivot.
     LayoutSymbol entering;
+    double largest = 0;
     for (const LayoutCell& cell : rows_[index].row.cells()) {
-      if (cell.symbol.isRestricted()) {
+      if (cell.symbol.isRestricted() && std::fabs(cell.coefficient) > largest) {
         entering = cell.symbol;
-        break;
+        largest = std::fabs(cell.coefficient);
       }
     }
-    if (!entering.isValid()) return false;
+    if (!entering.isValid() || largest <= kPivotEpsilon) return false;
     pivot(index, entering);
   }
   // Parametric now: at 0, so its column can go.
-  for (BasicRow& basic : rows_)
-    basic.row.remove(artificial);
-  for (Level& level : levels_)
-    level.objective.remove(artificial);
-  return success;
+  purgeSymbol(artificial);
+  return true;
 }
 
 // MARK: - Simplex
@@ -393,9 +411,6 @@ void LayoutSolverImpl::optimize(std::span<const Level> objectives) {
     std::size_t index = leavingRow(entering);
     if (index == kNoRow || pivots == limit) {
       // Unbounded: impossible for a sum of errors in exact arithmetic.
-      fprintf(stderr, "DEBUG primal fail index=%zu pivots=%zu entering=%u type=%d\n", index, pivots, entering.id, (int)entering.type);
-      for (auto& l : objectives) fprintf(stderr, "  level %g coeff %.17g\n", l.priority, l.objective.coefficientFor(entering));
-      for (auto& b : rows_) { double c = b.row.coefficientFor(entering); if (c != 0) fprintf(stderr, "  row %u type %d const %.17g coeff %.17g\n", b.symbol.id, (int)b.symbol.type, b.row.constant(), c); }
       internalError_ = true;
       return;
     }
@@ -414,7 +429,6 @@ void LayoutSolverImpl::dualOptimize() {
     LayoutSymbol entering = dualEnteringSymbol(rows_[index].row);
     if (!entering.isValid() || pivots++ == limit) {
       // Infeasible: impossible while only preferences are edited.
-      fprintf(stderr, "DEBUG dual fail entering=%d pivots=%zu leaving=%u const=%g\n", entering.isValid(), pivots, leaving.id, rows_[index].row.constant());
       internalError_ = true;
       infeasible_.clear();
       return;
@@ -431,7 +445,8 @@ LayoutSymbol LayoutSolverImpl::enteringSymbol(std::span<const Level> objectives)
   for (std::size_t k = 0; k < objectives.size(); ++k) {
     for (const LayoutCell& cell : objectives[k].objective.cells()) {
       if (best.isValid() && cell.symbol.id >= best.id) break;
-      if (cell.coefficient >= -kCostEpsilon || cell.symbol.type == LayoutSymbolType::Dummy) continue;
+      if (cell.coefficient >= -kCostEpsilon || cell.symbol.type == LayoutSymbolType::Dummy)
+        continue;
       bool decidedHigher = false;
       for (std::size_t j = 0; j < k && !decidedHigher; ++j) {
         decidedHigher = !costIsZero(objectives[j].objective.coefficientFor(cell.symbol));
@@ -450,7 +465,7 @@ std::size_t LayoutSolverImpl::leavingRow(LayoutSymbol entering) const {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].symbol.type == LayoutSymbolType::External) continue;
     double coefficient = rows_[i].row.coefficientFor(entering);
-    if (coefficient >= -kEpsilon) continue;
+    if (coefficient >= -kPivotEpsilon) continue;
     double ratio = -rows_[i].row.constant() / coefficient;
     if (ratio < bestRatio) {
       bestRatio = ratio;
@@ -464,7 +479,7 @@ LayoutSymbol LayoutSolverImpl::dualEnteringSymbol(const LayoutRow& row) const {
   LayoutSymbol best;
   double bestCoefficient = 0;
   for (const LayoutCell& cell : row.cells()) {
-    if (cell.coefficient <= kEpsilon || cell.symbol.type == LayoutSymbolType::Dummy) continue;
+    if (cell.coefficient <= kPivotEpsilon || cell.symbol.type == LayoutSymbolType::Dummy) continue;
     if (!best.isValid() || dualRatioLess(cell.symbol, cell.coefficient, best, bestCoefficient)) {
       best = cell.symbol;
       bestCoefficient = cell.coefficient;
@@ -494,7 +509,7 @@ std::size_t LayoutSolverImpl::markerLeavingRow(LayoutSymbol marker) const {
   std::size_t external = kNoRow;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     double coefficient = rows_[i].row.coefficientFor(marker);
-    if (coefficient == 0) continue;
+    if (std::fabs(coefficient) <= kPivotEpsilon) continue;  // rounding noise: never a pivot
     if (rows_[i].symbol.type == LayoutSymbolType::External) {
       if (external == kNoRow) external = i;
     } else if (coefficient < 0) {
@@ -518,7 +533,6 @@ std::size_t LayoutSolverImpl::markerLeavingRow(LayoutSymbol marker) const {
 
 void LayoutSolverImpl::pivot(std::size_t index, LayoutSymbol entering) {
   BasicRow& basic = rows_[index];
-  { double c = std::fabs(basic.row.coefficientFor(entering)); static double minc = 1e300; if (c < minc) { minc = c; fprintf(stderr, "DEBUG min pivot %.3g\n", c);} }
   basic.row.solveFor(basic.symbol, entering);
   substitute(entering, basic.row, index);
   rekeyRow(index, entering);
@@ -614,12 +628,18 @@ void LayoutSolverImpl::releaseVariables(const LayoutExpression& expression) {
     if (it == variables_.end() || --it->second.uses > 0) continue;
     LayoutSymbol symbol = it->second.symbol;
     variables_.erase(it);
-    std::size_t index = findRow(symbol);
-    if (index != kNoRow) eraseRow(index);
-    for (BasicRow& basic : rows_)
-      basic.row.remove(symbol);
-    for (Level& level : levels_)
-      level.objective.remove(symbol);
+    purgeSymbol(symbol);
+  }
+}
+
+void LayoutSolverImpl::purgeSymbol(LayoutSymbol symbol) {
+  std::size_t index = findRow(symbol);
+  if (index != kNoRow) eraseRow(index);
+  for (BasicRow& basic : rows_) {
+    basic.row.remove(symbol);
+  }
+  for (Level& level : levels_) {
+    level.objective.remove(symbol);
   }
 }
 

@@ -88,7 +88,8 @@ class LayoutSolverImpl {
   static LayoutSymbol chooseSubject(const LayoutRow& row, const Tag& tag, std::uint32_t firstNewId);
   // Phase one for a row without a subject: minimise an artificial variable standing for the
   // row. True when it reached 0, that is when the row can hold; the artificial variable is then
-  // gone from the tableau. On false the tableau has been pivoted and must be restored.
+  // gone from the tableau. On false the tableau has been pivoted and must be restored from the
+  // snapshot.
   bool addWithArtificialVariable(const LayoutRow& row);
 
   // Primal simplex over `objectives` (the levels, or the artificial objective alone).
@@ -125,6 +126,8 @@ class LayoutSolverImpl {
   void removeErrorEffects(LayoutSymbol error, LayoutRow& objective);
   // One use fewer for each variable of the expression; a variable without uses leaves.
   void releaseVariables(const LayoutExpression& expression);
+  // Takes the symbol out of the tableau: its row, if basic, and its cells everywhere.
+  void purgeSymbol(LayoutSymbol symbol);
   // The variable's value in the present solution; its last written value when unknown.
   double currentValue(const LayoutVariable& variable) const;
 

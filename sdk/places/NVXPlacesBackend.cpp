@@ -1,0 +1,3 @@
+#include "sdk/places/NVXPlacesBackend.h"
+
+NVXPlacesBackend::~NVXPlacesBackend() = default;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSBundle.h"
+
+// Finding an SDK module's resource bundle wherever the module was installed or built.
+class NVXResourceUtils {
+ public:
+  // The environment variable that lists folders (colon-separated) holding resource bundles,
+  // searched before anything else.
+  static constexpr const char* kResourcePathVariable = "NVX_RESOURCE_PATH";
+
+  // The bundle folder `name`, searched in order:
+  //   1. in each folder of $NVX_RESOURCE_PATH;
+  //   2. beside the library: <libraryBundle>/<name>;
+  //   3. in the install prefix: <libraryBundle>/../share/<productName>/<name>;
+  //   4. in the build and source trees the build compiled in (NVX_RESOURCE_SEARCH_PATHS).
+  // A missing bundle gives NSBundle::emptyBundle() (texts fall back to their keys, images are
+  // null) and one NSLog line naming the bundle, its identifier and every folder searched.
+  // `libraryBundle` may be null (steps 2 and 3 are skipped).
+  static std::shared_ptr<NSBundle> findBundleWithNameIdentifierBundleForLibraryClassProductName(
+      const std::string& name, const std::string& identifier,
+      const std::shared_ptr<NSBundle>& libraryBundle, const std::string& productName);
+
+  // The folders findBundle... looks at, in order.
+  static std::vector<std::string> searchPathsForBundleNameLibraryBundleProductName(
+      const std::string& name, const std::shared_ptr<NSBundle>& libraryBundle,
+      const std::string& productName);
+
+  NVXResourceUtils() = delete;
+};

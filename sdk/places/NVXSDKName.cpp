@@ -1,0 +1,5 @@
+#include "sdk/places/NVXSDKName.h"
+
+std::string NVXLocaraSDKName() {
+  return "LocaraPlaces";
+}
