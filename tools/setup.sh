@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev nlohmann-json3-dev libxml2-dev libicu-dev
   clang clang-format libclang-rt-14-dev
+  libcairo2-dev libfreetype-dev fonts-materialdesignicons-webfont fonts-fork-awesome
 )
 
 missing=()
