@@ -102,9 +102,13 @@ void NSAttributedString::appendText(const std::string& text, const NSTextAttribu
   std::size_t added = NSUnicodeUTF16Length(text);
   if (added == 0) return;
   text_ += text;
-  runs_.push_back({{length_, added}, attributes});
+  // Only the junction can merge: appending stays linear in the number of runs added.
+  if (!runs_.empty() && runs_.back().attributes == attributes) {
+    runs_.back().range.length += added;
+  } else {
+    runs_.push_back({{length_, added}, attributes});
+  }
   length_ += added;
-  coalesce();
 }
 
 void NSAttributedString::coalesce() {
@@ -151,9 +155,13 @@ void NSMutableAttributedString::appendAttributedString(const NSAttributedString&
   length_ += other.length();
   for (auto run : other.runs()) {
     run.range.location += offset;
-    runs_.push_back(std::move(run));
+    if (!runs_.empty() && runs_.back().attributes == run.attributes &&
+        runs_.back().range.end() == run.range.location) {
+      runs_.back().range.length += run.range.length;
+    } else {
+      runs_.push_back(std::move(run));
+    }
   }
-  coalesce();
 }
 
 void NSMutableAttributedString::appendStringAttributes(const std::string& text,

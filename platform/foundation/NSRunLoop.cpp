@@ -37,6 +37,10 @@ void NSRunLoop::performBlock(std::function<void()> task) {
   wake_.notify_all();
 }
 
+void NSRunLoop::performBlockAtEndOfTurn(std::function<void()> task) {
+  if (task) endOfTurnTasks_.push_back(std::move(task));
+}
+
 uint64_t NSRunLoop::addTurnObserver(std::function<void()> observer) {
   uint64_t handle = nextObserverHandle_++;
   turnObservers_.emplace_back(handle, std::move(observer));
@@ -108,6 +112,13 @@ bool NSRunLoop::runOneTurn() {
   bool didWork = runPostedTasks();
   didWork = fireDueTimers() || didWork;
   runTurnObservers();
+  if (!endOfTurnTasks_.empty()) {
+    // Tasks these add wait for the end of the next turn.
+    auto tasks = std::move(endOfTurnTasks_);
+    endOfTurnTasks_.clear();
+    for (auto& task : tasks) task();
+    didWork = true;
+  }
   return didWork;
 }
 
@@ -215,6 +226,8 @@ void NSRunLoop::discardPendingWork() {
   }
   auto timers = std::move(timers_);
   timers_.clear();
+  auto endOfTurn = std::move(endOfTurnTasks_);
+  endOfTurnTasks_.clear();
   for (auto& [key, timer] : timers) {
     timer->valid_ = false;
     timer->block_ = nullptr;

@@ -32,6 +32,11 @@ class NSRunLoop {
   // Posts a task from any thread; it runs on the main thread in a later turn, in posting order.
   void performBlock(std::function<void()> task);
 
+  // Main thread: runs the task once, at the end of the current turn (or of the next one when
+  // no turn is running), after the turn observers: after the layout pass, as a frame drawn on
+  // the platform follows its layout.
+  void performBlockAtEndOfTurn(std::function<void()> task);
+
   // Runs at the end of every turn, in registration order; returns a handle for removal.
   uint64_t addTurnObserver(std::function<void()> observer);
   void removeTurnObserver(uint64_t handle);
@@ -81,6 +86,7 @@ class NSRunLoop {
   uint64_t timerSequence_ = 0;
 
   std::vector<std::pair<uint64_t, std::function<void()>>> turnObservers_;
+  std::vector<std::function<void()>> endOfTurnTasks_;
   uint64_t nextObserverHandle_ = 1;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/uikit/UIView.h"
 
-class UILayoutSupport;
+#include "platform/uikit/UILayoutSupport.h"
 
 enum NSLayoutAttribute : int {
   NSLayoutAttributeNotAnAttribute = 0,

@@ -247,7 +247,8 @@ void NVXMapView::postIdle() {
   if (idlePending_) return;
   idlePending_ = true;
   std::weak_ptr<NVXMapView> weak = weakSelf<NVXMapView>();
-  NSRunLoop::mainRunLoop().performBlock([weak] {
+  // At rest once the turn's layout has placed everything, as a drawn frame would show it.
+  NSRunLoop::mainRunLoop().performBlockAtEndOfTurn([weak] {
     auto self = weak.lock();
     if (!self) return;
     self->idlePending_ = false;

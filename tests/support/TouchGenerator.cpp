@@ -26,6 +26,8 @@ void TouchGenerator::tap(CGPoint point) {
 }
 
 void TouchGenerator::tapView(const UIView& view) {
+  // Where the view is once the pending layout has placed it.
+  NSRunLoop::mainRunLoop().runUntilIdle();
   CGRect b = view.bounds();
   CGPoint centre = CGPointMake(CGRectGetMidX(b), CGRectGetMidY(b));
   tap(view.convertPointToView(centre, nullptr));

@@ -36,3 +36,18 @@ TEST(NSAttributedString, AddAttributesKeepsOthersAndSplitsRuns) {
   auto copy = text->mutableCopy();
   EXPECT_TRUE(copy->isEqualToAttributedString(*text));
 }
+
+TEST(NSAttributedString, AppendingMergesOnlyEqualNeighbours) {
+  NSTextAttributes bold;
+  bold.font = UIFont::boldSystemFontOfSize(12);
+  auto text = NSMutableAttributedString::initWithString("a");
+  text->appendStringAttributes("b", {});
+  text->appendStringAttributes("c", bold);
+  text->appendAttributedString(*NSAttributedString::initWithStringAttributes("d", bold));
+  text->appendAttributedString(*NSAttributedString::initWithString(""));
+  EXPECT_EQ(text->string(), "abcd");
+  ASSERT_EQ(text->runs().size(), 2u);
+  EXPECT_EQ(text->runs()[0].range, NSMakeRange(0, 2));
+  EXPECT_EQ(text->runs()[1].range, NSMakeRange(2, 2));
+  EXPECT_EQ(text->runs()[1].attributes.font, UIFont::boldSystemFontOfSize(12));
+}
