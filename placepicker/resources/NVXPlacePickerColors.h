@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/uikit/UIColor.h"
+
+// The picker's palette. Every colour is made anew from its hexadecimal RGB value, opaque.
+class NVXPlacePickerColors {
+ public:
+  // Red from bits 16 to 23, green 8 to 15, blue 0 to 7, each over 255; the top byte is
+  // ignored; the alpha as given.
+  static UIColor colorWithHexAlpha(uint32_t hex, float alpha);
+
+  static UIColor blueBackgroundColor() { return colorWithHexAlpha(0x3085FF, 1.0f); }
+  static UIColor borderColor() { return colorWithHexAlpha(0xE3E3E3, 1.0f); }
+  static UIColor fieldLabelColor() { return colorWithHexAlpha(0xA1A1A1, 1.0f); }
+  static UIColor grayedOutButtonTextColor() { return colorWithHexAlpha(0xA1A1A1, 1.0f); }
+  static UIColor autocompleteTitleColor() { return colorWithHexAlpha(0x212121, 1.0f); }
+  static UIColor autocompleteSubtitleColor() { return colorWithHexAlpha(0x757575, 1.0f); }
+  static UIColor textColor() { return colorWithHexAlpha(0x3E4043, 1.0f); }
+
+  NVXPlacePickerColors() = delete;
+};

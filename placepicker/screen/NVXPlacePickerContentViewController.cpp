@@ -1,0 +1,192 @@
+// Construction, view building, the appearance cycle with the picker session, the outcome and
+// its logging, the Cancel button, and the application's background and foreground.
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
+
+#include "placepicker/api/NVXPlacePickerReports.h"
+#include "placepicker/resources/NVXPlacePickerResources.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UINavigationItem.h"
+
+// Hides the icons of point-of-interest and transit labels and changes nothing else.
+const std::string NVXPlacePickerContentViewController::kMapStyleJSON =
+    R"([{"featureType":"poi","elementType":"labels.icon","stylers":[{"visibility":"off"}]},)"
+    R"({"featureType":"transit","elementType":"labels.icon","stylers":[{"visibility":"off"}]}])";
+
+std::shared_ptr<NVXPlacePickerContentViewController>
+NVXPlacePickerContentViewController::initWithConfig(
+    const std::shared_ptr<NVXPlacePickerConfig>& config) {
+  std::shared_ptr<NVXPlacePickerContentViewController> screen(
+      new NVXPlacePickerContentViewController());
+  screen->initialViewport_ = config ? config->viewport() : nullptr;
+  if (screen->initialViewport_ && !screen->initialViewport_->isValid()) {
+    screen->initialViewport_.reset();
+    NVXLogInvalidViewportDropped();
+  }
+  screen->searchType_ = config ? config->searchType() : 0;
+  auto center = NSNotificationCenter::defaultCenter();
+  center->addObserverSelectorNameObject(screen,
+                                        &NVXPlacePickerContentViewController::appDidEnterBackground,
+                                        UIApplicationDidEnterBackgroundNotification, nullptr);
+  center->addObserverSelectorNameObject(
+      screen, &NVXPlacePickerContentViewController::appWillEnterForeground,
+      UIApplicationWillEnterForegroundNotification, nullptr);
+  return screen;
+}
+
+NVXPlacePickerContentViewController::~NVXPlacePickerContentViewController() {
+  NSNotificationCenter::defaultCenter()->removeObserver(this);
+  stopObservingMyLocation();
+}
+
+CGRect NVXPlacePickerContentViewController::viewBoundsOrZero() {
+  auto root = view();
+  return root ? root->bounds() : CGRectZero;
+}
+
+void NVXPlacePickerContentViewController::viewDidLoad() {
+  UIViewController::viewDidLoad();
+  auto self = selfPtr<NVXPlacePickerContentViewController>();
+  auto strings = NVXPlacePickerResources::sharedResources();
+  setTitle(strings->stringForID(9));  // PlacePickerTitle
+  if (searchType_ != 0) {
+    auto search = UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
+        UIBarButtonSystemItemSearch, self, &NVXPlacePickerContentViewController::beginSearch);
+    search->setAccessibilityLabel(
+        strings->stringForID(10));  // PlacePickerSearchButtonAccessibilityLabel
+    navigationItem()->setRightBarButtonItem(search);
+  }
+
+  map_ = NVXMapView::initForPlacesWithFrame(viewBoundsOrZero());
+  map_->setMyLocationEnabled(UIApplication::sharedApplication()->applicationState() ==
+                             UIApplicationStateActive);
+  map_->settings()->setIndoorPicker(false);
+  map_->settings()->setMyLocationButton(true);
+  map_->setDelegate(self);
+  map_->setPaddingAdjustmentBehavior(NVXMapViewPaddingAdjustmentBehaviorAutomatic);
+  map_->setMapStyle(NVXMapStyle::styleWithJSONStringError(kMapStyleJSON, nullptr));
+  if (initialViewport_) {
+    map_->moveCamera(NVXCameraUpdate::fitBounds(initialViewport_));
+  } else {
+    observeMyLocation();
+  }
+  map_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+
+  mapCenterMarkerView_ = NVXMapCenterMarkerView::init();
+  mapCenterMarkerView_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin |
+                                            UIViewAutoresizingFlexibleTopMargin);
+  map_->addSubview(mapCenterMarkerView_);
+  view()->addSubview(map_);
+
+  resultOverlayViewController_ = NVXPlaceListOverlayViewController::init();
+  auto overlayView = resultOverlayViewController_->view();
+  overlayView->setHidden(true);
+  overlayView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                   UIViewAutoresizingFlexibleHeight);
+  resultOverlayViewController_->setDelegate(self);
+  isResultOverlayVisible_ = false;
+  addChildViewController(resultOverlayViewController_);
+  overlayView->setFrame(viewBoundsOrZero());
+  view()->addSubview(overlayView);
+  resultOverlayViewController_->didMoveToParentViewController(self);
+
+  createNonRetryableError();
+  fullScreenErrorView_->setHidden(true);
+  moveResultOverlayOffscreen();
+}
+
+// ---- The appearance cycle: one picker session per appearance, except on return from the
+// text search, which is pushed onto the same stack.
+
+void NVXPlacePickerContentViewController::viewWillAppear(bool animated) {
+  UIViewController::viewWillAppear(animated);
+  if (!autocompleteDisplayed_) sessionWillStart();
+}
+
+void NVXPlacePickerContentViewController::viewDidAppear(bool animated) {
+  UIViewController::viewDidAppear(animated);
+  loggedPickerResult_ = false;
+  delegateCalled_ = false;
+  if (!autocompleteDisplayed_) sessionDidStart();
+  autocompleteDisplayed_ = false;
+}
+
+void NVXPlacePickerContentViewController::viewWillDisappear(bool animated) {
+  UIViewController::viewWillDisappear(animated);
+  if (!autocompleteDisplayed_) logPlacePickerResult(nullptr);
+}
+
+void NVXPlacePickerContentViewController::sessionWillStart() {
+  if (fullScreenErrorView_) fullScreenErrorView_->setHidden(true);
+  if (!resultOverlayViewController_) return;
+  resultOverlayViewController_->prepareForReuse();
+  if (resultOverlayViewController_->showsRetryableErrorScreen()) reissueLastCall();
+}
+
+void NVXPlacePickerContentViewController::sessionDidStart() {
+  // The callback keeps the screen alive until it has run.
+  auto self = selfPtr<NVXPlacePickerContentViewController>();
+  NVXPlacesClient::sharedClient()->accountPlacePickerSessionWithCallback(
+      [self](std::shared_ptr<const NSError> error) { self->sessionAccountingAnswered(error); });
+}
+
+void NVXPlacePickerContentViewController::sessionAccountingAnswered(
+    const std::shared_ptr<const NSError>& error) {
+  if (!error) return;
+  int64_t code = error->code();
+  if (code == -1 || code == -2 || code == -3) return;  // tolerated: the picker carries on
+  if (auto receiver = delegate())
+    receiver->placePickerContentViewControllerDidFailWithError(*this, error);
+  if (fullScreenErrorView_) fullScreenErrorView_->setHidden(false);
+}
+
+// ---- The outcome
+
+void NVXPlacePickerContentViewController::logPlacePickerResult(
+    const std::shared_ptr<NVXPlacePickerResult>& result) {
+  if (loggedPickerResult_) return;
+  loggedPickerResult_ = true;
+  NVXTollexClient::sharedInstance()->logPlacePickerResultBounds(result, initialViewport_);
+}
+
+void NVXPlacePickerContentViewController::setShowsCancelButton(bool shows) {
+  if (shows == showsCancelButton_) return;
+  showsCancelButton_ = shows;
+  if (shows) {
+    auto cancel = UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
+        UIBarButtonSystemItemCancel, selfPtr<NVXPlacePickerContentViewController>(),
+        &NVXPlacePickerContentViewController::cancelPlacePicker);
+    cancel->setAccessibilityIdentifier("Cancel");
+    navigationItem()->setLeftBarButtonItem(cancel);
+  } else {
+    navigationItem()->setLeftBarButtonItem(nullptr);
+  }
+}
+
+void NVXPlacePickerContentViewController::cancelPlacePicker() {
+  if (auto receiver = delegate()) receiver->placePickerContentViewControllerDidCancel(*this);
+}
+
+void NVXPlacePickerContentViewController::didPickPlaceResult(
+    const std::shared_ptr<NVXPlacePickerResult>& result) {
+  popTextSearch();
+  auto place = result ? result->place() : nullptr;
+  if (!place) return;  // nothing to show: no search for latitude 0, longitude 0
+  focusPlaceResult(result);
+  ignoreMapMovement_ = true;
+  if (map_) {
+    map_->moveCamera(NVXCameraUpdate::zoomTo(kFocusZoom));
+    map_->moveCamera(NVXCameraUpdate::setTarget(place->coordinate()));
+  }
+  refreshNearbyResults(place->coordinate());
+}
+
+// ---- Background and foreground: only the my-location layer follows them.
+
+void NVXPlacePickerContentViewController::appDidEnterBackground(const NSNotification&) {
+  if (map_) map_->setMyLocationEnabled(false);
+}
+
+void NVXPlacePickerContentViewController::appWillEnterForeground(const NSNotification&) {
+  if (map_) map_->setMyLocationEnabled(true);
+}
