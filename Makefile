@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: setup build test sanitize fuzz bench format clean
+.PHONY: setup build test sanitize fuzz bench install format clean
 
 setup:
 	@bash tools/setup.sh
@@ -30,6 +30,11 @@ fuzz: setup
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNVX_FUZZ=ON -DNVX_BUILD_TESTS=OFF -DNVX_BUILD_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target nvx_fuzz_targets
 	bash tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Installs the libraries, headers, resource bundles and CMake package under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
