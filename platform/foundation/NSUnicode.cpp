@@ -63,3 +63,10 @@ std::size_t NSUnicodeUTF8OffsetForUTF16Offset(std::string_view s, std::size_t ta
     units += NSUnicodeDecodeUTF8(s, i) >= 0x10000 ? 2 : 1;
   return i;
 }
+
+std::string NSUnicodeReplacingInvalidUTF8(std::string_view text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) NSUnicodeAppendUTF8(clean, NSUnicodeDecodeUTF8(text, i));
+  return clean;
+}

@@ -14,14 +14,6 @@ std::weak_ptr<UITextField>& editingField() {
   return field;
 }
 
-std::string replacingInvalidUTF8(const std::string& text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();)
-    NSUnicodeAppendUTF8(clean, NSUnicodeDecodeUTF8(text, i));
-  return clean;
-}
-
 }  // namespace
 
 std::shared_ptr<UITextField> UITextField::init() {
@@ -124,7 +116,7 @@ bool UITextField::userChangesCharacters(NSRange range, const std::string& replac
 
 bool UITextField::simulateTypeText(const std::string& text) {
   if (!editing_) return false;
-  std::string typed = replacingInvalidUTF8(text);
+  std::string typed = NSUnicodeReplacingInvalidUTF8(text);
   if (typed.empty()) return false;
   return userChangesCharacters({NSUnicodeUTF16Length(text_), 0}, typed);
 }

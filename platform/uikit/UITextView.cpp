@@ -20,14 +20,6 @@ double finiteOrZero(double value) {
   return std::isfinite(value) ? value : 0;
 }
 
-std::string replacingInvalidUTF8(const std::string& text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();)
-    NSUnicodeAppendUTF8(clean, NSUnicodeDecodeUTF8(text, i));
-  return clean;
-}
-
 // The range from one caret position to another, whichever comes first.
 NSRange rangeBetween(std::size_t a, std::size_t b) {
   return {std::min(a, b), a > b ? a - b : b - a};
@@ -276,7 +268,7 @@ void UITextView::simulateUserSelection(NSRange range) {
 
 bool UITextView::simulateTypeText(const std::string& text) {
   if (!editable_ || !isUserInteractionEnabled()) return false;
-  std::string typed = replacingInvalidUTF8(text);
+  std::string typed = NSUnicodeReplacingInvalidUTF8(text);
   NSRange selection = selectedRange_;
   if (typed.empty() && selection.length == 0) return true;
   auto keep = selfPtr<UITextView>();
