@@ -67,6 +67,7 @@ std::size_t NSUnicodeUTF8OffsetForUTF16Offset(std::string_view s, std::size_t ta
 std::string NSUnicodeReplacingInvalidUTF8(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) NSUnicodeAppendUTF8(clean, NSUnicodeDecodeUTF8(text, i));
+  for (std::size_t i = 0; i < text.size();)
+    NSUnicodeAppendUTF8(clean, NSUnicodeDecodeUTF8(text, i));
   return clean;
 }

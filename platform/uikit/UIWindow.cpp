@@ -154,6 +154,52 @@ void UIWindow::claimIfRecognized() {
   }
 }
 
+namespace {
+
+// Hands touches of a phase to a view or a recognizer.
+template <class Receiver>
+void deliver(Receiver& receiver, UITouchPhase phase, const UITouchList& touches,
+             const UIEvent& event) {
+  switch (phase) {
+    case UITouchPhaseBegan:
+      receiver.touchesBeganWithEvent(touches, event);
+      break;
+    case UITouchPhaseMoved:
+    case UITouchPhaseStationary:
+      receiver.touchesMovedWithEvent(touches, event);
+      break;
+    case UITouchPhaseEnded:
+      receiver.touchesEndedWithEvent(touches, event);
+      break;
+    case UITouchPhaseCancelled:
+      receiver.touchesCancelledWithEvent(touches, event);
+      break;
+  }
+}
+
+}  // namespace
+
+void UIWindow::route(const std::shared_ptr<UITouch>& touch, const std::shared_ptr<UIView>& hit) {
+  UIEvent event(activeTouches(), touch->timestamp_);
+  UITouchPhase phase = touch->phase_;
+  if (claimed_) {
+    deliver(*claimed_, phase, {touch}, event);
+    return;
+  }
+  // The recognizers look first; one that recognizes its gesture takes the touches over.
+  for (auto& recognizer : std::vector(recognizers_))
+    deliver(*recognizer, phase, {touch}, event);
+  claimIfRecognized();
+  if (!claimed_ && hit) deliver(*hit, phase, {touch}, event);
+}
+
+void UIWindow::moveTouch(UITouch& touch, CGPoint point, UITouchPhase phase) {
+  touch.previousLocation_ = touch.location_;
+  touch.location_ = point;
+  touch.timestamp_ = NSRunLoop::mainRunLoop().currentTime();
+  touch.phase_ = phase;
+}
+
 void UIWindow::sendTouchBegan(int identifier, CGPoint point) {
   if (isHidden() || touches_.count(identifier)) return;
   auto keep = selfPtr<UIWindow>();
@@ -173,16 +219,7 @@ void UIWindow::sendTouchBegan(int identifier, CGPoint point) {
   touch->tapCount_ = nearLast ? lastTapCount_ + 1 : 1;
   touches_[identifier] = {touch, hit};
   if (!claimed_) collectRecognizers(hit);
-
-  UIEvent event(activeTouches(), now);
-  if (claimed_) {
-    claimed_->touchesBeganWithEvent({touch}, event);
-    return;
-  }
-  for (auto& recognizer : std::vector(recognizers_))
-    recognizer->touchesBeganWithEvent({touch}, event);
-  claimIfRecognized();
-  if (!claimed_) hit->touchesBeganWithEvent({touch}, event);
+  route(touch, hit);
 }
 
 void UIWindow::sendTouchMoved(int identifier, CGPoint point) {
@@ -190,23 +227,11 @@ void UIWindow::sendTouchMoved(int identifier, CGPoint point) {
   if (it == touches_.end()) return;
   auto keep = selfPtr<UIWindow>();
   auto touch = it->second.touch;
-  auto hit = it->second.hitView.lock();
-  touch->previousLocation_ = touch->location_;
-  touch->location_ = point;
-  touch->timestamp_ = NSRunLoop::mainRunLoop().currentTime();
-  touch->phase_ = UITouchPhaseMoved;
+  moveTouch(*touch, point, UITouchPhaseMoved);
   if (std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) > kMultiTapDistance) {
     lastTapTime_ = -1;
   }
-  UIEvent event(activeTouches(), touch->timestamp_);
-  if (claimed_) {
-    claimed_->touchesMovedWithEvent({touch}, event);
-    return;
-  }
-  for (auto& recognizer : std::vector(recognizers_))
-    recognizer->touchesMovedWithEvent({touch}, event);
-  claimIfRecognized();
-  if (!claimed_ && hit) hit->touchesMovedWithEvent({touch}, event);
+  route(touch, it->second.hitView.lock());
 }
 
 void UIWindow::sendTouchEnded(int identifier, CGPoint point) {
@@ -224,35 +249,8 @@ void UIWindow::finishTouch(int identifier, bool cancelled, CGPoint point) {
   if (it == touches_.end()) return;
   auto keep = selfPtr<UIWindow>();
   auto touch = it->second.touch;
-  auto hit = it->second.hitView.lock();
-  touch->previousLocation_ = touch->location_;
-  touch->location_ = point;
-  touch->timestamp_ = NSRunLoop::mainRunLoop().currentTime();
-  touch->phase_ = cancelled ? UITouchPhaseCancelled : UITouchPhaseEnded;
-  UIEvent event(activeTouches(), touch->timestamp_);
-  if (claimed_) {
-    if (cancelled) {
-      claimed_->touchesCancelledWithEvent({touch}, event);
-    } else {
-      claimed_->touchesEndedWithEvent({touch}, event);
-    }
-  } else {
-    for (auto& recognizer : std::vector(recognizers_)) {
-      if (cancelled) {
-        recognizer->touchesCancelledWithEvent({touch}, event);
-      } else {
-        recognizer->touchesEndedWithEvent({touch}, event);
-      }
-    }
-    claimIfRecognized();
-    if (!claimed_ && hit) {
-      if (cancelled) {
-        hit->touchesCancelledWithEvent({touch}, event);
-      } else {
-        hit->touchesEndedWithEvent({touch}, event);
-      }
-    }
-  }
+  moveTouch(*touch, point, cancelled ? UITouchPhaseCancelled : UITouchPhaseEnded);
+  route(touch, it->second.hitView.lock());
   if (!cancelled && !claimed_) {
     lastTapTime_ = touch->timestamp_;
     lastTapPoint_ = point;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
 
 class UIViewController;
@@ -50,6 +51,8 @@ class UIWindow : public UIView {
   void collectRecognizers(const std::shared_ptr<UIView>& hit);
   void claimIfRecognized();
   void finishTouch(int identifier, bool cancelled, CGPoint point);
+  void route(const std::shared_ptr<UITouch>& touch, const std::shared_ptr<UIView>& hit);
+  static void moveTouch(UITouch& touch, CGPoint point, UITouchPhase phase);
 
   std::shared_ptr<UIViewController> rootViewController_;
   std::map<int, ActiveTouch> touches_;
