@@ -32,3 +32,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/NVXPlacePickerConfigVersi
 install(FILES ${PROJECT_BINARY_DIR}/NVXPlacePickerConfig.cmake
               ${PROJECT_BINARY_DIR}/NVXPlacePickerConfigVersion.cmake
   DESTINATION ${NVX_PACKAGE_DIR})
+
+# The embedded places database, when the data set-up has built it (make data).
+install(FILES ${PROJECT_SOURCE_DIR}/.data/places.db DESTINATION ${CMAKE_INSTALL_DATADIR}/LocaraPlaces
+  OPTIONAL)

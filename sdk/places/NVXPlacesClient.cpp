@@ -8,7 +8,7 @@
 #include "platform/foundation/NSOnce.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSString.h"
-#include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXDefaultPlacesBackend.h"
 #include "sdk/places/NVXPlacesErrors.h"
 
 const std::string NVXx_kVQLNPlaces_RequestHeaderContext_Source_PlacePicker = "place_picker";
@@ -82,10 +82,10 @@ std::shared_ptr<NVXPlacesClient> NVXPlacesClient::sharedClient() {
   return client;
 }
 
-NVXPlacesClient::NVXPlacesClient() : backend_(NVXInMemoryPlacesBackend::sampleBackend()) {}
+NVXPlacesClient::NVXPlacesClient() : backend_(NVXDefaultPlacesBackend()) {}
 
 void NVXPlacesClient::setBackend(std::shared_ptr<NVXPlacesBackend> backend) {
-  if (!backend) backend = NVXInMemoryPlacesBackend::sampleBackend();
+  if (!backend) backend = NVXDefaultPlacesBackend();
   std::lock_guard<std::mutex> lock(mutex_);
   backend_ = std::move(backend);
 }

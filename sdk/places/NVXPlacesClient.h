@@ -40,7 +40,8 @@ class NVXPlacesClient final : public NSObject {
                                        std::shared_ptr<NVXCoordinateBounds> bounds,
                                        NVXAutocompleteCallback callback);
 
-  // The backend asked; null restores the default (NVXInMemoryPlacesBackend::sampleBackend()).
+  // The backend asked; null restores the default (NVXDefaultPlacesBackend(): the embedded
+  // database when its file is found, else the in-memory sample).
   void setBackend(std::shared_ptr<NVXPlacesBackend> backend);
   std::shared_ptr<NVXPlacesBackend> backend() const;
 

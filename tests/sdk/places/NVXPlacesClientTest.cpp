@@ -10,8 +10,11 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXEmbeddedPlacesBackend.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXPlacesDatabaseLocator.h"
 #include "sdk/places/NVXPlacesErrors.h"
+#include "sdk/places/NVXSDKName.h"
 #include "sdk/places/NVXScriptedPlacesBackend.h"
 #include "tests/sdk/places/PlacesTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -221,9 +224,19 @@ TEST_F(NVXPlacesClientTest, NullBackendRestoresTheDefault) {
   auto client = NVXPlacesClient::sharedClient();
   client->setBackend(NVXScriptedPlacesBackend::init());
   client->setBackend(nullptr);
-  auto fallback = std::dynamic_pointer_cast<NVXInMemoryPlacesBackend>(client->backend());
-  ASSERT_NE(fallback, nullptr);
-  EXPECT_FALSE(fallback->places().empty());
+  // The embedded database where the set-up has built one, else the sample.
+  std::string database = NVXPlacesDatabaseLocator::firstDatabaseInPaths(
+      NVXPlacesDatabaseLocator::searchPathsForLibraryBundleProductName(
+          NSBundle::bundleForClass<NVXEmbeddedPlacesBackend>(), NVXLocaraSDKName()));
+  if (!database.empty()) {
+    auto embedded = std::dynamic_pointer_cast<NVXEmbeddedPlacesBackend>(client->backend());
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(embedded->databasePath(), database);
+  } else {
+    auto fallback = std::dynamic_pointer_cast<NVXInMemoryPlacesBackend>(client->backend());
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_FALSE(fallback->places().empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Text search on the full places database (tools/setup-data.sh): the ranked top 20 for what a
+// user has typed after 1 to 4 characters, as the embedded service answers it (FTS5 prefix
+// index, rows in population order, places inside the map's bounds first), beside a plain FTS5
+// query ranked by bm25 (ORDER BY rank LIMIT 20) for the same prefixes.
+//
+// Prefixes are the first 1 to 4 characters of the names of randomly drawn places, so common
+// starts come up as often as users type them; bounds are a box of about 20 km around a random
+// place, as a picker's visible map. Counters: median/p95/p99 microseconds per search.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "bench/PlacesBenchSupport.h"
+#include "platform/foundation/NSUnicode.h"
+#include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXPlaceStore.h"
+#include "sdk/places/NVXPlacesDatabase.h"
+#include "sdk/places/NVXPlacesTextQuery.h"
+#include "sdk/places/NVXSQLiteDatabase.h"
+#include "sdk/places/NVXSQLiteStatement.h"
+#include "sdk/places/NVXSearchText.h"
+
+namespace {
+
+struct Search {
+  std::string text;
+  std::shared_ptr<NVXCoordinateBounds> bounds;
+};
+
+struct TextData {
+  std::string error;
+  std::shared_ptr<NVXPlacesDatabase> database;
+  std::shared_ptr<NVXSQLiteDatabase> plain;
+  std::shared_ptr<NVXSQLiteStatement> ranked;
+  // By prefix length, 1 to 4.
+  std::vector<Search> searches[5];
+};
+
+// The first `characters` code points of the text.
+std::string prefixOf(const std::string& text, std::size_t characters) {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < characters && offset < text.size(); ++i)
+    NSUnicodeDecodeUTF8(text, offset);
+  return text.substr(0, offset);
+}
+
+TextData& textData() {
+  static TextData data = [] {
+    TextData data;
+    std::string path = fullPlacesDatabasePath();
+    if (path.empty()) {
+      data.error = "no places database: run tools/setup-data.sh";
+      return data;
+    }
+    std::shared_ptr<const NSError> error;
+    data.database = NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &error);
+    if (!data.database) {
+      data.error = error->localizedDescription();
+      return data;
+    }
+    NVXSQLiteStatus status;
+    data.plain =
+        NVXSQLiteDatabase::openWithPathAccess(path, NVXSQLiteDatabase::Access::ReadOnly, &status);
+    data.ranked = data.plain->prepareStatement(
+        "SELECT rowid FROM place_names WHERE place_names MATCH ?1 ORDER BY rank LIMIT 20", &status);
+    const NVXPlaceStore& store = data.database->store();
+    std::mt19937_64 random(11);
+    for (std::size_t length = 1; length <= 4; ++length) {
+      while (data.searches[length].size() < 2000) {
+        std::string name = std::string(store.nameAt(random() % store.count()));
+        std::string typed = prefixOf(name, length);
+        if (NVXSearchText::fromText(typed).wordStarts.empty()) continue;
+        CLLocationCoordinate2D centre = store.coordinates()[random() % store.count()];
+        auto bounds = NVXCoordinateBounds::initWithCoordinateCoordinate(
+            {std::max(-90.0, centre.latitude - 0.09), centre.longitude - 0.12},
+            {std::min(90.0, centre.latitude + 0.09), centre.longitude + 0.12});
+        data.searches[length].push_back({typed, bounds});
+      }
+    }
+    return data;
+  }();
+  return data;
+}
+
+void reportLength(benchmark::State& state) {
+  state.SetLabel(std::to_string(state.range(0)) + " characters");
+}
+
+void BM_TextSearchEmbedded(benchmark::State& state) {
+  TextData& data = textData();
+  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
+  const auto& searches = data.searches[state.range(0)];
+  QueryLatencies latencies;
+  std::shared_ptr<const NSError> error;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& search = searches[i++ % searches.size()];
+    latencies.time([&] {
+      benchmark::DoNotOptimize(
+          data.database->autocompleteQueryBoundsError(search.text, search.bounds, &error));
+    });
+  }
+  latencies.report(state);
+  reportLength(state);
+}
+BENCHMARK(BM_TextSearchEmbedded)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_TextSearchEmbeddedNoBounds(benchmark::State& state) {
+  TextData& data = textData();
+  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
+  const auto& searches = data.searches[state.range(0)];
+  QueryLatencies latencies;
+  std::shared_ptr<const NSError> error;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& search = searches[i++ % searches.size()];
+    latencies.time([&] {
+      benchmark::DoNotOptimize(
+          data.database->autocompleteQueryBoundsError(search.text, nullptr, &error));
+    });
+  }
+  latencies.report(state);
+  reportLength(state);
+}
+BENCHMARK(BM_TextSearchEmbeddedNoBounds)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// Plain FTS5: every match ranked by bm25, the best 20 kept.
+void BM_TextSearchFTS5OrderByRank(benchmark::State& state) {
+  TextData& data = textData();
+  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
+  const auto& searches = data.searches[state.range(0)];
+  QueryLatencies latencies(4096);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& search = searches[i++ % searches.size()];
+    latencies.time([&] {
+      data.ranked->bindText(1, NVXFTS5PrefixQueryForText(search.text));
+      int64_t sum = 0;
+      while (data.ranked->step())
+        sum += data.ranked->int64At(0);
+      data.ranked->reset();
+      benchmark::DoNotOptimize(sum);
+    });
+  }
+  latencies.report(state);
+  reportLength(state);
+}
+BENCHMARK(BM_TextSearchFTS5OrderByRank)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/location/CLLocation.h"
+#include "sdk/places/NVXPlace.h"
+
+// The places of a database held in memory compactly: one block of text for every ID, name and
+// address, and the distinct type and attribution lists shared. Places are kept in the order
+// they are added, which must be rising row ID.
+//
+// NVXPlace objects are made on demand and the last few thousand kept: a picker asks around the
+// same spot again and again as the map moves, and places are immutable. One thread at a time.
+class NVXPlaceStore final : public NSObject {
+ public:
+  static std::shared_ptr<NVXPlaceStore> init();
+
+  // `types` space-separated; `attributionListIndex` from addAttributionList, or -1 for none.
+  void addPlace(int64_t rowID, std::string_view placeID, std::string_view name,
+                std::optional<std::string_view> formattedAddress, CLLocationCoordinate2D coordinate,
+                std::string_view types, double radiusMetres, int attributionListIndex);
+  // Returns the list's index for addPlace.
+  int addAttributionList(std::vector<std::string> fragments);
+
+  std::size_t count() const { return entries_.size(); }
+  const std::vector<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
+  double radiusMetresAt(std::size_t index) const { return entries_[index].radiusMetres; }
+  int64_t rowIDAt(std::size_t index) const { return entries_[index].rowID; }
+  // The position of the place with the row ID, or nullopt.
+  std::optional<std::size_t> indexForRowID(int64_t rowID) const;
+  std::string_view placeIDAt(std::size_t index) const;
+  std::string_view nameAt(std::size_t index) const;
+
+  std::shared_ptr<NVXPlace> placeAt(std::size_t index) const;
+  // Makes the place afresh, without the cache.
+  std::shared_ptr<NVXPlace> makePlaceAt(std::size_t index) const;
+
+  // Bytes held, for memory reports.
+  std::size_t memoryBytes() const;
+  // Gives back storage reserved beyond what is held (after loading).
+  void shrinkToFit();
+
+ private:
+  struct Entry {
+    int64_t rowID;
+    uint32_t textOffset;
+    uint16_t placeIDLength;
+    uint16_t nameLength;
+    uint16_t addressLength;
+    bool hasAddress;
+    float radiusMetres;
+    uint32_t typesIndex;
+    int32_t attributionsIndex;
+  };
+
+  NVXPlaceStore() = default;
+
+  std::vector<Entry> entries_;
+  std::vector<CLLocationCoordinate2D> coordinates_;
+  std::string text_;
+  std::vector<std::vector<std::string>> typeLists_;
+  std::map<std::string, uint32_t, std::less<>> typeListIndices_;
+  std::vector<std::vector<std::string>> attributionLists_;
+  // Direct-mapped by index: a place evicts the one sharing its slot.
+  struct CachedPlace {
+    std::size_t index;
+    std::shared_ptr<NVXPlace> place;
+  };
+  mutable std::vector<CachedPlace> cache_;
+};

@@ -1,0 +1,283 @@
+#include "sdk/places/NVXPlacesDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXPlaceStore.h"
+#include "sdk/places/NVXPlacesDatabaseSchema.h"
+#include "sdk/places/NVXPlacesErrors.h"
+#include "sdk/places/NVXPlacesGridCells.h"
+#include "sdk/places/NVXPlacesTextQuery.h"
+#include "sdk/places/NVXSQLiteDatabase.h"
+#include "sdk/places/NVXSQLiteStatement.h"
+
+namespace {
+
+void setError(std::shared_ptr<const NSError>* error, std::shared_ptr<const NSError> value) {
+  if (error) *error = std::move(value);
+}
+
+std::vector<std::string> fragmentsFromJSON(std::string_view text) {
+  nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  std::vector<std::string> fragments;
+  if (!list.is_array()) return fragments;
+  for (const auto& fragment : list)
+    if (fragment.is_string()) fragments.push_back(fragment.get<std::string>());
+  return fragments;
+}
+
+}  // namespace
+
+std::shared_ptr<NVXPlacesDatabase> NVXPlacesDatabase::openWithPathBusyTimeoutError(
+    const std::string& path, int busyTimeoutMilliseconds, std::shared_ptr<const NSError>* error) {
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(path, failure)) {
+    setError(error, NVXPlacesErrorWithCodeDescription(
+                        NVXPlacesErrorDatabaseUnavailable,
+                        "The places database " + path + " is missing (run tools/setup-data.sh)."));
+    return nullptr;
+  }
+  NVXSQLiteStatus status;
+  auto connection =
+      NVXSQLiteDatabase::openWithPathAccess(path, NVXSQLiteDatabase::Access::ReadOnly, &status);
+  std::shared_ptr<NVXPlacesDatabase> database(new NVXPlacesDatabase(path, connection));
+  if (!connection) {
+    setError(error, database->errorForStatus("cannot be opened", status));
+    return nullptr;
+  }
+  connection->setBusyTimeoutMilliseconds(busyTimeoutMilliseconds);
+  if (!database->loadError(error)) return nullptr;
+  return database;
+}
+
+NVXPlacesDatabase::~NVXPlacesDatabase() = default;
+
+std::shared_ptr<const NSError> NVXPlacesDatabase::errorForStatus(
+    const std::string& what, const NVXSQLiteStatus& status) const {
+  if (status.isBusy())
+    return NVXPlacesErrorWithCodeDescription(NVXPlacesErrorQueryFailed,
+                                             "The places database " + path_ +
+                                                 " is locked by another program; try again (" +
+                                                 status.message + ").");
+  if (status.isCorrupt() || status.isCannotOpen())
+    return NVXPlacesErrorWithCodeDescription(NVXPlacesErrorDatabaseUnavailable,
+                                             "The places database " + path_ + " " + what + ": " +
+                                                 status.message +
+                                                 " (rebuild it with tools/setup-data.sh).");
+  return NVXPlacesErrorWithCodeDescription(
+      NVXPlacesErrorQueryFailed,
+      "A query of the places database " + path_ + " failed: " + status.message + ".");
+}
+
+bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
+  NVXSQLiteStatus status;
+  if (!dataVersion_) {
+    dataVersion_ = connection_->prepareStatement("PRAGMA data_version", &status);
+    if (!dataVersion_) {
+      setError(error, errorForStatus("cannot be read", status));
+      return false;
+    }
+  }
+  // One read transaction, so that the places, their attributions and the version belong to
+  // the same state of the file.
+  status = connection_->executeStatements("BEGIN");
+  int64_t version = -1;
+  if (status.ok()) {
+    status = NVXPlacesDatabaseSchema::checkDatabase(*connection_);
+    // Tables missing or unreadable: the file is not (or no longer) a sound places database.
+    if (!status.ok() && !status.isBusy() && !status.isCorrupt())
+      status = NVXSQLiteStatus::notADatabase(status.message);
+  }
+  if (status.ok()) {
+    if (dataVersion_->step()) version = dataVersion_->int64At(0);
+    status = dataVersion_->status();
+    dataVersion_->reset();
+  }
+
+  auto store = NVXPlaceStore::init();
+  std::map<int64_t, int> attributionLists;
+  if (status.ok()) {
+    auto attributions =
+        connection_->prepareStatement("SELECT id, fragments FROM attributions", &status);
+    while (attributions && attributions->step())
+      attributionLists[attributions->int64At(0)] =
+          store->addAttributionList(fragmentsFromJSON(attributions->textAt(1)));
+    if (attributions) status = attributions->status();
+  }
+  if (status.ok()) {
+    auto places = connection_->prepareStatement(
+        "SELECT id, place_id, name, formatted_address, latitude, longitude, types, radius_m, "
+        "attribution_id FROM places ORDER BY id",
+        &status);
+    while (places && places->step()) {
+      CLLocationCoordinate2D coordinate{places->doubleAt(4), places->doubleAt(5)};
+      double radius = places->doubleAt(7);
+      // The schema's checks keep these sound; a file written by hand may not be.
+      if (!CLLocationCoordinate2DIsValid(coordinate) || !(radius > 0)) continue;
+      std::optional<std::string_view> address;
+      if (!places->isNullAt(3)) address = places->textAt(3);
+      auto list = attributionLists.find(places->int64At(8));
+      store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address, coordinate,
+                      places->textAt(6), radius,
+                      list == attributionLists.end() ? -1 : list->second);
+    }
+    if (places) status = places->status();
+  }
+  connection_->executeStatements("COMMIT");
+  if (status.ok() && !matchAll_)
+    matchAll_ = connection_->prepareStatement(
+        "SELECT rowid FROM place_names WHERE place_names MATCH ?1 ORDER BY rowid", &status);
+  if (!status.ok()) {
+    setError(error, errorForStatus("is corrupt or not a places database", status));
+    return false;
+  }
+  store->shrinkToFit();
+  index_ = NVXPlacesSpatialIndex::initWithCoordinates(store->coordinates());
+  store_ = std::move(store);
+  loadedDataVersion_ = version;
+  return true;
+}
+
+bool NVXPlacesDatabase::reloadIfChangedError(std::shared_ptr<const NSError>* error) {
+  int64_t version = -1;
+  if (dataVersion_->step()) version = dataVersion_->int64At(0);
+  NVXSQLiteStatus status = dataVersion_->status();
+  dataVersion_->reset();
+  if (!status.ok()) {
+    setError(error, errorForStatus("cannot be read", status));
+    return false;
+  }
+  if (version == loadedDataVersion_) return true;
+  return loadError(error);
+}
+
+double NVXPlacesDatabase::weightFor(double metres, double radiusMetres) {
+  double r = metres / radiusMetres;
+  return 1 / (1 + r * r);
+}
+
+void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Snap& snap) const {
+  index_->nearestCountInto(coordinate, kMaxResults, snap.nearest);
+  snap.focused.reset();
+  for (const auto& neighbour : snap.nearest) {
+    if (neighbour.metres <= store_->radiusMetresAt(neighbour.index)) {
+      snap.focused = neighbour.index;
+      break;
+    }
+  }
+}
+
+std::vector<std::shared_ptr<NVXPlaceLikelihood>> NVXPlacesDatabase::likelihoodsFor(
+    const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const {
+  // The 1 in the denominator is the chance of being at none of them.
+  double total = 1;
+  for (const auto& place : places)
+    total += weightFor(place.metres, store_->radiusMetresAt(place.index));
+  std::vector<std::shared_ptr<NVXPlaceLikelihood>> likelihoods;
+  likelihoods.reserve(places.size());
+  for (const auto& place : places)
+    likelihoods.push_back(NVXPlaceLikelihood::initWithPlaceLikelihood(
+        store_->placeAt(place.index),
+        weightFor(place.metres, store_->radiusMetresAt(place.index)) / total));
+  return likelihoods;
+}
+
+std::shared_ptr<NVXSnapToPlaceResponse> NVXPlacesDatabase::snapToLocation(
+    CLLocationCoordinate2D coordinate) const {
+  Snap snap;
+  snapToLocationInto(coordinate, snap);
+  auto estimate = likelihoodsFor(snap.nearest);
+  std::shared_ptr<NVXPlace> focused;
+  for (std::size_t i = 0; i < snap.nearest.size(); ++i) {
+    if (snap.focused && snap.nearest[i].index == *snap.focused) focused = estimate[i]->place();
+  }
+  if (!focused) focused = NVXInMemoryPlacesBackend::placeForCoordinate(coordinate);
+  return NVXSnapToPlaceResponse::initWithPlaceEstimateFocusedPlace(std::move(estimate),
+                                                                   std::move(focused));
+}
+
+std::shared_ptr<NVXPlaceLikelihoodList> NVXPlacesDatabase::currentPlaceWithLocation(
+    CLLocationCoordinate2D coordinate) const {
+  std::vector<NVXPlacesSpatialIndex::Neighbour> nearby;
+  index_->nearestCountInto(coordinate, kMaxResults, nearby);
+  std::erase_if(nearby, [&](const NVXPlacesSpatialIndex::Neighbour& place) {
+    return place.metres > kCurrentPlaceReach * store_->radiusMetresAt(place.index);
+  });
+  // Most likely first; stable, so that equally likely places stay nearest first.
+  std::stable_sort(nearby.begin(), nearby.end(), [&](const auto& a, const auto& b) {
+    return weightFor(a.metres, store_->radiusMetresAt(a.index)) >
+           weightFor(b.metres, store_->radiusMetresAt(b.index));
+  });
+  return NVXPlaceLikelihoodList::initWithLikelihoods(likelihoodsFor(nearby));
+}
+
+bool NVXPlacesDatabase::matchingPlacesForQueryBoundsError(
+    const std::string& query, const std::shared_ptr<NVXCoordinateBounds>& bounds,
+    std::vector<std::size_t>* indices, std::shared_ptr<const NSError>* error) {
+  indices->clear();
+  std::string phrase = NVXFTS5PrefixQueryForText(query);
+  if (phrase.empty()) return true;
+  std::string names = "search_name : " + phrase;
+  const NVXCoordinateBounds* area = bounds && bounds->isValid() ? bounds.get() : nullptr;
+
+  // Rows come in row order, which is by population. `take` keeps those that pass, up to the
+  // answer's size; false once the answer is full.
+  auto run = [&](NVXSQLiteStatement& statement, const std::string& match, auto take) {
+    statement.bindText(1, match);
+    while (statement.step()) {
+      auto index = store_->indexForRowID(statement.int64At(0));
+      if (index && !take(*index)) break;
+    }
+    NVXSQLiteStatus status = statement.status();
+    statement.reset();
+    return status;
+  };
+  auto inside = [&](std::size_t index) {
+    return area && area->containsCoordinate(store_->coordinates()[index]);
+  };
+
+  NVXSQLiteStatus status;
+  if (area) {
+    // The cells covering the bounds narrow the index's walk to the matches around them; the
+    // bounds themselves decide.
+    std::string cells;
+    for (const auto& cell : NVXGridCellTokensCoveringBounds(*area))
+      cells += (cells.empty() ? "\"" : " OR \"") + cell + "\"";
+    status = run(*matchAll_, names + " AND cells : (" + cells + ")", [&](std::size_t index) {
+      if (inside(index)) indices->push_back(index);
+      return indices->size() < kMaxResults;
+    });
+  }
+  // Then the others, until the answer is full.
+  if (status.ok() && indices->size() < kMaxResults) {
+    status = run(*matchAll_, names, [&](std::size_t index) {
+      if (!inside(index)) indices->push_back(index);
+      return indices->size() < kMaxResults;
+    });
+  }
+  if (!status.ok()) {
+    indices->clear();
+    setError(error, errorForStatus("is corrupt", status));
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<NVXPlaceList> NVXPlacesDatabase::autocompleteQueryBoundsError(
+    const std::string& query, const std::shared_ptr<NVXCoordinateBounds>& bounds,
+    std::shared_ptr<const NSError>* error) {
+  std::vector<std::size_t> indices;
+  if (!matchingPlacesForQueryBoundsError(query, bounds, &indices, error)) return nullptr;
+  auto places = std::make_shared<NVXPlaceList>();
+  places->reserve(indices.size());
+  for (std::size_t index : indices)
+    places->push_back(store_->placeAt(index));
+  return places;
+}
+
+std::size_t NVXPlacesDatabase::memoryBytes() const {
+  return store_->memoryBytes() + index_->memoryBytes();
+}

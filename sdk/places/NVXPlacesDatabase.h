@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/location/CLLocation.h"
+#include "sdk/places/NVXPlacesCallbacks.h"
+#include "sdk/places/NVXPlacesSpatialIndex.h"
+#include "sdk/places/NVXSQLiteStatus.h"
+
+class NVXCoordinateBounds;
+class NVXPlaceStore;
+class NVXSQLiteDatabase;
+class NVXSQLiteStatement;
+
+// A places database file opened for queries: its places loaded into memory with a spatial
+// index over them (NVXPlacesSpatialIndex), names matched through the file's FTS5 index.
+// Answers synchronously; one thread at a time (NVXEmbeddedPlacesBackend runs it on its worker).
+//
+// Nearest places come from memory rather than an SQLite R*Tree because it measured so much
+// faster: on the full open data (143,000 places) the index answers a snap in about 4 us, a
+// plain R*Tree query of the same places takes about 260 us (bench/places_snap_bench.cpp), for
+// about 30 MB resident with everything loaded. Opening takes about 0.2 s.
+//
+// - Snap to place: the kMaxResults places nearest the point, nearest first; the focused place
+//   is the first of them that reaches the point (within its radius: a city's from its
+//   population, an airport's 1.5 km, a shop's 30 m), or else a place for the spot itself
+//   (NVXInMemoryPlacesBackend::placeForCoordinate).
+// - Current place: of those nearest places, the ones within kCurrentPlaceReach of their
+//   radius, weighted 1 / (1 + (distance / radius)^2) and divided by 1 plus the sum of weights,
+//   so that likelihoods fall with distance and add up to less than 1; most likely first.
+// - Text search: names with a word starting with the query's words, ignoring case and accents;
+//   places inside the bounds first, then the others, each by population (the database's row
+//   order). The user's text is one FTS5 string (NVXFTS5PrefixQueryForText) in a bound query;
+//   the places inside come from the grid cells covering the bounds (NVXPlacesGridCells).
+//
+// Errors carry kNVXPlacesErrorDomain: NVXPlacesErrorDatabaseUnavailable for a missing file, a
+// file that is not a places database or is corrupt; NVXPlacesErrorQueryFailed for a database
+// locked by another program beyond the busy timeout, or a query that fails.
+class NVXPlacesDatabase final : public NSObject {
+ public:
+  static constexpr std::size_t kMaxResults = 20;
+  static constexpr double kCurrentPlaceReach = 3;
+  static constexpr int kDefaultBusyTimeoutMilliseconds = 1000;
+
+  static std::shared_ptr<NVXPlacesDatabase> openWithPathBusyTimeoutError(
+      const std::string& path, int busyTimeoutMilliseconds, std::shared_ptr<const NSError>* error);
+  ~NVXPlacesDatabase() override;
+
+  // Loads the places again when another program has changed the file since they were loaded.
+  // On failure the places loaded before stay in use.
+  bool reloadIfChangedError(std::shared_ptr<const NSError>* error);
+
+  std::shared_ptr<NVXSnapToPlaceResponse> snapToLocation(CLLocationCoordinate2D coordinate) const;
+  std::shared_ptr<NVXPlaceLikelihoodList> currentPlaceWithLocation(
+      CLLocationCoordinate2D coordinate) const;
+  // Null with *error when the query fails. `bounds` may be null or not valid (no area).
+  std::shared_ptr<NVXPlaceList> autocompleteQueryBoundsError(
+      const std::string& query, const std::shared_ptr<NVXCoordinateBounds>& bounds,
+      std::shared_ptr<const NSError>* error);
+
+  // The searches without making places, for the query tool and the benchmarks. Indices are
+  // positions in store().
+  struct Snap {
+    std::vector<NVXPlacesSpatialIndex::Neighbour> nearest;
+    std::optional<std::size_t> focused;
+  };
+  void snapToLocationInto(CLLocationCoordinate2D coordinate, Snap& snap) const;
+  bool matchingPlacesForQueryBoundsError(const std::string& query,
+                                         const std::shared_ptr<NVXCoordinateBounds>& bounds,
+                                         std::vector<std::size_t>* indices,
+                                         std::shared_ptr<const NSError>* error);
+
+  const NVXPlaceStore& store() const { return *store_; }
+  const NVXPlacesSpatialIndex& spatialIndex() const { return *index_; }
+  const std::string& path() const { return path_; }
+  // Bytes held by the loaded places and the index (SQLite's own cache not counted).
+  std::size_t memoryBytes() const;
+
+ private:
+  NVXPlacesDatabase(std::string path, std::shared_ptr<NVXSQLiteDatabase> connection)
+      : path_(std::move(path)), connection_(std::move(connection)) {}
+  bool loadError(std::shared_ptr<const NSError>* error);
+  std::shared_ptr<const NSError> errorForStatus(const std::string& what,
+                                                const NVXSQLiteStatus& status) const;
+  std::vector<std::shared_ptr<NVXPlaceLikelihood>> likelihoodsFor(
+      const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const;
+  static double weightFor(double metres, double radiusMetres);
+
+  std::string path_;
+  std::shared_ptr<NVXSQLiteDatabase> connection_;
+  std::shared_ptr<NVXSQLiteStatement> matchAll_;
+  std::shared_ptr<NVXSQLiteStatement> dataVersion_;
+  int64_t loadedDataVersion_ = -1;
+  std::shared_ptr<NVXPlaceStore> store_;
+  std::shared_ptr<NVXPlacesSpatialIndex> index_;
+};
