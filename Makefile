@@ -46,14 +46,13 @@ install: build
 bench: data
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# The demo on the embedded default data: the data set-up, then a window when there is a
-# display, otherwise the built-in scripted session, which ends with a pick and leaves its
-# screenshot in $(BUILD)/demo/placepicker-demo.png. The outcome is printed as JSON.
+# The demo on the embedded places database (built only as far as the demo needs): a window
+# when there is a display, otherwise the built-in scripted session, which ends with a pick and
+# leaves its screenshot in $(BUILD)/demo/placepicker-demo.png. The outcome is printed as JSON.
 DEMO_OPTIONS ?= --viewport 47.362,8.525,47.392,8.560
 demo: setup
-	@if [ -f tools/setup-render-data.sh ]; then bash tools/setup-render-data.sh; fi
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	@if [ -f tools/setup-data.sh ]; then bash tools/setup-data.sh $(BUILD); fi
+	@bash tools/setup-data.sh $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target placepicker-demo
 	cd $(BUILD)/demo && ./placepicker-demo $(DEMO_OPTIONS)
 

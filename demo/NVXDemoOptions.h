@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/location/CLLocation.h"
+
+class NVXCoordinateBounds;
+
+// The device screen the picker is shown on: points and pixels per point.
+struct NVXDemoScreenSize {
+  double width = 390;
+  double height = 844;
+  double scale = 3;
+};
+
+// What the command line asked for.
+struct NVXDemoOptions {
+  // Zürich main station: where the simulated device is unless told otherwise.
+  static constexpr CLLocationCoordinate2D kDefaultLocation{47.37771, 8.54015};
+
+  // The map area to open on; none: the device location.
+  std::shared_ptr<NVXCoordinateBounds> viewport;
+  // The simulated device location; none for a device that has no fix (until a script gives
+  // one).
+  std::optional<CLLocationCoordinate2D> location = kDefaultLocation;
+  int64_t searchType = 1;
+  // A language code for the texts ("de", "fr-CH"); none: the environment's languages.
+  std::optional<std::string> language;
+  // None: the platform's default screen.
+  std::optional<NVXDemoScreenSize> screen;
+  // A folder for a PNG of every frame shown.
+  std::optional<std::string> framesFolder;
+  std::optional<std::string> scriptPath;
+  bool noWindow = false;
+  bool help = false;
+};
+
+// The options, or why they were refused.
+struct NVXDemoOptionsParseResult {
+  NVXDemoOptions options;
+  // Empty when the options are fine.
+  std::string error;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "demo/NVXDemoOptions.h"
+#include "demo/NVXDemoOutcome.h"
+
+class NVXDemoFrameRecorder;
+class NVXDemoPickerSession;
+
+// The demo on a real display: an SDL window showing the picker's window at up to 60 frames a
+// second, scaled to fit the display, on the main run loop's real clock. A person's input
+// becomes touches in window coordinates: a left-button drag is a finger, a click a tap, the
+// wheel a two-finger pinch about the pointer (held while the wheel turns), a touch screen's
+// fingers are fingers; typed text, Backspace and Return go to the text field being edited;
+// Escape taps the navigation bar's back (or Cancel) control; closing the window cancels.
+class NVXDemoWindow {
+ public:
+  using Sink = std::function<void(const std::string& line)>;
+
+  struct Result {
+    // How the picker ended; none when the loop had to give up (then see failure).
+    std::optional<NVXDemoOutcome> outcome;
+    std::string failure;
+  };
+
+  // Whether the program was built with the window.
+  static bool isAvailable();
+  // Why there is no window to open, without trying: empty when a display is named in the
+  // environment.
+  static std::string displayProblem();
+
+  // Opens the window for the screen, or returns nullptr and why. `recordsFrames` makes the
+  // frames go through an image that can also be written out.
+  static std::unique_ptr<NVXDemoWindow> openForScreen(const NVXDemoScreenSize& screen,
+                                                      bool recordsFrames, Sink log,
+                                                      std::string& error);
+  ~NVXDemoWindow();
+  NVXDemoWindow(const NVXDemoWindow&) = delete;
+  NVXDemoWindow& operator=(const NVXDemoWindow&) = delete;
+
+  // Shows the presented session until its picker has closed. The recorder may be null.
+  Result run(NVXDemoPickerSession& session, NVXDemoFrameRecorder* recorder);
+
+  struct Parts;
+
+ private:
+  explicit NVXDemoWindow(std::unique_ptr<Parts> parts);
+
+  std::unique_ptr<Parts> parts_;
+};
