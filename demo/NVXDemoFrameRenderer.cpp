@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "demo/NVXDemoPlaceDots.h"
 #include "platform/graphics/CGImagePNG.h"
 
 // The build defines it to 1 when it links the renderer.
@@ -25,9 +26,14 @@ const char* NVXDemoFrameRenderer::unavailableReason() {
          "this placepicker-demo was built without";
 }
 
-NVXDemoFrameRenderer::NVXDemoFrameRenderer(double scale) : scale_(scale) {
+NVXDemoFrameRenderer::NVXDemoFrameRenderer(double scale,
+                                           std::shared_ptr<NVXPlacesAreaQuery> placeDots)
+    : scale_(scale) {
 #if NVX_DEMO_HAS_RENDERER
   renderer_ = std::make_unique<NVXViewRenderer>(scale);
+  renderer_->setPlaceDotProvider(NVXDemoPlaceDots::providerForAreaQuery(std::move(placeDots)));
+#else
+  (void)placeDots;
 #endif
 }
 

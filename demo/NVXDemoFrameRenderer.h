@@ -6,18 +6,20 @@
 
 class CGImage;
 class UIWindow;
+class NVXPlacesAreaQuery;
 class NVXViewRenderer;
 
 // The demo's pixels: the renderer when the program was built with it, else nothing (a
-// scripted session still runs; only screenshots and frames are refused).
+// scripted session still runs; only screenshots and frames are refused). Maps show the places
+// of the area query as dots (NVXDemoPlaceDots); none without one.
 class NVXDemoFrameRenderer {
  public:
   static bool isAvailable();
   // What to tell a person who asked for pixels from a build without the renderer.
   static const char* unavailableReason();
 
-  // Pixels per point of the frames.
-  explicit NVXDemoFrameRenderer(double scale);
+  // Pixels per point of the frames. `placeDots` may be null.
+  NVXDemoFrameRenderer(double scale, std::shared_ptr<NVXPlacesAreaQuery> placeDots);
   ~NVXDemoFrameRenderer();
   NVXDemoFrameRenderer(const NVXDemoFrameRenderer&) = delete;
   NVXDemoFrameRenderer& operator=(const NVXDemoFrameRenderer&) = delete;

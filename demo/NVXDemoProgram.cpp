@@ -13,6 +13,7 @@
 #include "demo/NVXDemoObservedBackend.h"
 #include "demo/NVXDemoOptionsParser.h"
 #include "demo/NVXDemoPickerSession.h"
+#include "demo/NVXDemoPlaceDots.h"
 #include "demo/NVXDemoProgressReporter.h"
 #include "demo/NVXDemoScriptParser.h"
 #include "demo/NVXDemoScriptRunner.h"
@@ -82,12 +83,13 @@ std::shared_ptr<NVXPlacePickerConfig> configFor(const NVXDemoOptions& options) {
 }
 
 int playScript(const NVXDemoOptions& options, const LoadedScript& loaded,
+               const std::shared_ptr<NVXPlacesAreaQuery>& placeDots,
                NVXDemoFrameRecorder* recorder) {
   NVXDemoPickerSession session(configFor(options));
   NVXDemoProgressReporter progress(session, say);
   std::unique_ptr<NVXDemoFrameRenderer> renderer;
   if (NVXDemoFrameRenderer::isAvailable())
-    renderer = std::make_unique<NVXDemoFrameRenderer>(UIScreen::mainScreen()->scale());
+    renderer = std::make_unique<NVXDemoFrameRenderer>(UIScreen::mainScreen()->scale(), placeDots);
   bool recorderFailureTold = false;
   // The default backend, watched so that the session's clock waits for its thread.
   auto client = NVXPlacesClient::sharedClient();
@@ -124,7 +126,8 @@ int playScript(const NVXDemoOptions& options, const LoadedScript& loaded,
 
 // Shows the picker in a window when there is a display; returns -1 (after saying why) when
 // there is none, so that the built-in session plays instead.
-int showWindow(const NVXDemoOptions& options, NVXDemoFrameRecorder* recorder) {
+int showWindow(const NVXDemoOptions& options, const std::shared_ptr<NVXPlacesAreaQuery>& placeDots,
+               NVXDemoFrameRecorder* recorder) {
 #if NVX_DEMO_HAS_WINDOW
   std::string problem = NVXDemoWindow::displayProblem();
   std::unique_ptr<NVXDemoWindow> window;
@@ -132,7 +135,7 @@ int showWindow(const NVXDemoOptions& options, NVXDemoFrameRecorder* recorder) {
     auto screen = UIScreen::mainScreen();
     NVXDemoScreenSize size{screen->bounds().size.width, screen->bounds().size.height,
                            screen->scale()};
-    window = NVXDemoWindow::openForScreen(size, recorder != nullptr, say, problem);
+    window = NVXDemoWindow::openForScreen(size, recorder != nullptr, placeDots, say, problem);
   }
   if (!window) {
     say(problem + "; playing the built-in session instead");
@@ -151,6 +154,7 @@ int showWindow(const NVXDemoOptions& options, NVXDemoFrameRecorder* recorder) {
   return printOutcome(*result.outcome);
 #else
   (void)options;
+  (void)placeDots;
   (void)recorder;
   say(NVXDemoFrameRenderer::isAvailable()
           ? "this placepicker-demo was built without SDL2, so it has no window; playing the "
@@ -207,11 +211,17 @@ int NVXDemoProgram::run(const std::vector<std::string>& arguments) {
         options.location->latitude, options.location->longitude));
   }
 
+  // The map's place dots come from the file the picker answers from; only drawn maps need them.
+  std::shared_ptr<NVXPlacesAreaQuery> placeDots;
+  if (NVXDemoFrameRenderer::isAvailable())
+    placeDots =
+        NVXDemoPlaceDots::areaQueryForBackend(NVXPlacesClient::sharedClient()->backend(), say);
+
   if (wantsWindow) {
-    int status = showWindow(options, recorder.get());
+    int status = showWindow(options, placeDots, recorder.get());
     if (status >= 0) return status;
     loaded = loadScript(options);
     if (loaded.failureStatus) return loaded.failureStatus;
   }
-  return playScript(options, loaded, recorder.get());
+  return playScript(options, loaded, placeDots, recorder.get());
 }

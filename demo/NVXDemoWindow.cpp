@@ -310,9 +310,9 @@ NVXDemoWindow::NVXDemoWindow(std::unique_ptr<Parts> parts) : parts_(std::move(pa
 
 NVXDemoWindow::~NVXDemoWindow() = default;
 
-std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(const NVXDemoScreenSize& screen,
-                                                            bool recordsFrames, Sink log,
-                                                            std::string& error) {
+std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(
+    const NVXDemoScreenSize& screen, bool recordsFrames,
+    std::shared_ptr<NVXPlacesAreaQuery> placeDots, Sink log, std::string& error) {
   // The mouse is the pointer and touch screens are fingers: neither pretends to be the other.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -367,7 +367,7 @@ std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(const NVXDemoScreenS
     return nullptr;
   }
   double pixelsPerPoint = parts->pixelWidth / screen.width;
-  parts->frames = std::make_unique<NVXDemoFrameRenderer>(pixelsPerPoint);
+  parts->frames = std::make_unique<NVXDemoFrameRenderer>(pixelsPerPoint, std::move(placeDots));
   char line[160];
   std::snprintf(line, sizeof line,
                 "the window is %d x %d pixels for the %g x %g point screen (%.3f pixels a point)",

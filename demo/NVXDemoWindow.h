@@ -10,6 +10,7 @@
 
 class NVXDemoFrameRecorder;
 class NVXDemoPickerSession;
+class NVXPlacesAreaQuery;
 
 // The demo on a real display: an SDL window showing the picker's window at up to 60 frames a
 // second, scaled to fit the display, on the main run loop's real clock. A person's input
@@ -34,10 +35,12 @@ class NVXDemoWindow {
   static std::string displayProblem();
 
   // Opens the window for the screen, or returns nullptr and why. `recordsFrames` makes the
-  // frames go through an image that can also be written out.
+  // frames go through an image that can also be written out. The map shows the places of
+  // `placeDots` (which may be null) as dots.
   static std::unique_ptr<NVXDemoWindow> openForScreen(const NVXDemoScreenSize& screen,
-                                                      bool recordsFrames, Sink log,
-                                                      std::string& error);
+                                                      bool recordsFrames,
+                                                      std::shared_ptr<NVXPlacesAreaQuery> placeDots,
+                                                      Sink log, std::string& error);
   ~NVXDemoWindow();
   NVXDemoWindow(const NVXDemoWindow&) = delete;
   NVXDemoWindow& operator=(const NVXDemoWindow&) = delete;

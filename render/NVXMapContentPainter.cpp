@@ -60,7 +60,7 @@ void NVXMapContentPainter::drawMap(cairo_t* cr, const NVXMapView& map, double al
   cairo_save(cr);
   NVXClipToAlignedRect(cr, bounds);
   drawTiles(cr, projection, palette, zoomMoving, alpha);
-  dots_.draw(cr, projection, bounds, palette, text_, alpha);
+  dots_.draw(cr, projection, bounds, palette, text_, alpha, areasOverDots(map, projection));
   drawMarkers(cr, map, projection, alpha);
   drawDeviceLocation(cr, map, projection, alpha);
   cairo_restore(cr);
@@ -168,6 +168,25 @@ void NVXMapContentPainter::drawTiles(cairo_t* cr, const NVXProjection& projectio
     }
   }
   cairo_restore(cr);
+}
+
+std::vector<CGRect> NVXMapContentPainter::areasOverDots(const NVXMapView& map,
+                                                        const NVXProjection& projection) {
+  // What is drawn over the dots' names: the heads of the markers' balloons (a name beside a
+  // marker's tip, its own place's, stays readable) and the map's own subviews (the pin, the
+  // my-location button).
+  constexpr double kBalloonHead = 0.6;
+  std::vector<CGRect> areas;
+  for (const auto& marker : map.markers()) {
+    if (!CLLocationCoordinate2DIsValid(marker->position())) continue;
+    CGRect icon = marker->iconRectAtPoint(projection.pointForCoordinate(marker->position()));
+    icon.size.height *= kBalloonHead;
+    areas.push_back(icon);
+  }
+  for (const auto& subview : map.subviews()) {
+    if (!subview->isHidden() && subview->alpha() > 0) areas.push_back(subview->frame());
+  }
+  return areas;
 }
 
 void NVXMapContentPainter::drawMarkers(cairo_t* cr, const NVXMapView& map,

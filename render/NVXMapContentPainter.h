@@ -43,6 +43,7 @@ class NVXMapContentPainter {
   const NVXMapPalette& paletteFor(const std::shared_ptr<NVXMapStyle>& style);
   void drawTiles(cairo_t* cr, const NVXProjection& projection, const NVXMapPalette& palette,
                  bool zoomMoving, double alpha);
+  static std::vector<CGRect> areasOverDots(const NVXMapView& map, const NVXProjection& projection);
   void drawMarkers(cairo_t* cr, const NVXMapView& map, const NVXProjection& projection,
                    double alpha);
   void drawDeviceLocation(cairo_t* cr, const NVXMapView& map, const NVXProjection& projection,

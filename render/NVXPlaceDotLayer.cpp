@@ -84,7 +84,8 @@ void NVXPlaceDotLayer::refresh(const NVXProjection& projection, CGRect bounds) {
 }
 
 void NVXPlaceDotLayer::draw(cairo_t* cr, const NVXProjection& projection, CGRect bounds,
-                            const NVXMapPalette& palette, NVXTextRenderer& text, double alpha) {
+                            const NVXMapPalette& palette, NVXTextRenderer& text, double alpha,
+                            const std::vector<CGRect>& keepClear) {
   if (!provider_ || !palette.showsDots || projection.zoom() < kMinimumZoom) return;
   refresh(projection, bounds);
   if (dots_.empty()) return;
@@ -116,7 +117,7 @@ void NVXPlaceDotLayer::draw(cairo_t* cr, const NVXProjection& projection, CGRect
     CGRect label = CGRectMake(p.x + kDotRadius + kLabelGap - 2, p.y - size.height / 2, size.width,
                               size.height);
     CGRect padded = CGRectInset(label, -3, -1);
-    if (!contains(bounds, label) || meets(labelBoxes, padded)) continue;
+    if (!contains(bounds, label) || meets(labelBoxes, padded) || meets(keepClear, padded)) continue;
     // Its own dot is the last box; the others must stay clear.
     bool coversDot = std::any_of(dotBoxes.begin(), dotBoxes.end() - 1,
                                  [&](const CGRect& r) { return CGRectIntersectsRect(r, padded); });

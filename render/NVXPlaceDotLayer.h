@@ -13,7 +13,8 @@
 
 // The place dots of a map: asks the provider for the places around what the map shows (with
 // a margin, so a pan does not ask on every frame) and draws them in rank order, each with its
-// name beside it where the zoom allows and the name overlaps no name drawn before it.
+// name beside it where the zoom allows and the name overlaps no name drawn before it and none
+// of the areas to keep clear (the markers and the map's controls drawn over the dots).
 class NVXPlaceDotLayer {
  public:
   // Below this zoom no dots are drawn; below the label zoom, no names.
@@ -28,7 +29,8 @@ class NVXPlaceDotLayer {
 
   // Draws in the map view's coordinates (the projection's points), within the bounds.
   void draw(cairo_t* cr, const NVXProjection& projection, CGRect bounds,
-            const NVXMapPalette& palette, NVXTextRenderer& text, double alpha);
+            const NVXMapPalette& palette, NVXTextRenderer& text, double alpha,
+            const std::vector<CGRect>& keepClear = {});
 
   // How often the provider was asked.
   uint64_t queryCount() const { return queryCount_; }

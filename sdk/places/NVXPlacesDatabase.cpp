@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
 #include "sdk/places/NVXPlaceStore.h"
+#include "sdk/places/NVXPlacesAreaIndex.h"
 #include "sdk/places/NVXPlacesDatabaseSchema.h"
 #include "sdk/places/NVXPlacesErrors.h"
 #include "sdk/places/NVXPlacesGridCells.h"
@@ -27,6 +29,34 @@ std::vector<std::string> fragmentsFromJSON(std::string_view text) {
   for (const auto& fragment : list)
     if (fragment.is_string()) fragments.push_back(fragment.get<std::string>());
   return fragments;
+}
+
+// Places with a population come first, then airports, then the rest.
+int prominenceGroup(int64_t population, std::string_view types) {
+  if (population > 0) return 0;
+  while (!types.empty()) {
+    std::size_t space = types.find(' ');
+    if (types.substr(0, space) == "airport") return 1;
+    if (space == std::string_view::npos) break;
+    types.remove_prefix(space + 1);
+  }
+  return 2;
+}
+
+struct Prominence {
+  int group;
+  int64_t population;
+};
+
+// Positions most prominent first: by group, then by falling population, then in row order.
+std::vector<uint32_t> prominenceOrder(const std::vector<Prominence>& places) {
+  std::vector<uint32_t> order(places.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const Prominence &x = places[a], &y = places[b];
+    return x.group != y.group ? x.group < y.group : x.population > y.population;
+  });
+  return order;
 }
 
 }  // namespace
@@ -98,6 +128,7 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
   }
 
   auto store = NVXPlaceStore::init();
+  std::vector<Prominence> prominence;
   std::map<int64_t, int> attributionLists;
   if (status.ok()) {
     auto attributions =
@@ -110,7 +141,7 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
   if (status.ok()) {
     auto places = connection_->prepareStatement(
         "SELECT id, place_id, name, formatted_address, latitude, longitude, types, radius_m, "
-        "attribution_id FROM places ORDER BY id",
+        "attribution_id, population FROM places ORDER BY id",
         &status);
     while (places && places->step()) {
       CLLocationCoordinate2D coordinate{places->doubleAt(4), places->doubleAt(5)};
@@ -123,6 +154,8 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
       store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address, coordinate,
                       places->textAt(6), radius,
                       list == attributionLists.end() ? -1 : list->second);
+      prominence.push_back(
+          {prominenceGroup(places->int64At(9), places->textAt(6)), places->int64At(9)});
     }
     if (places) status = places->status();
   }
@@ -136,6 +169,8 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
   }
   store->shrinkToFit();
   index_ = NVXPlacesSpatialIndex::initWithCoordinates(store->coordinates());
+  areaIndex_ = NVXPlacesAreaIndex::initWithCoordinatesProminenceOrder(store->coordinates(),
+                                                                      prominenceOrder(prominence));
   store_ = std::move(store);
   loadedDataVersion_ = version;
   return true;
@@ -278,6 +313,12 @@ std::shared_ptr<NVXPlaceList> NVXPlacesDatabase::autocompleteQueryBoundsError(
   return places;
 }
 
+void NVXPlacesDatabase::placesInBoundsLimitInto(const NVXCoordinateBounds& bounds,
+                                                std::size_t limit,
+                                                std::vector<uint32_t>& indices) const {
+  areaIndex_->placesInBoundsLimitInto(bounds, limit, indices);
+}
+
 std::size_t NVXPlacesDatabase::memoryBytes() const {
-  return store_->memoryBytes() + index_->memoryBytes();
+  return store_->memoryBytes() + index_->memoryBytes() + areaIndex_->memoryBytes();
 }

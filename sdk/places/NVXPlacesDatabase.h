@@ -15,6 +15,7 @@
 #include "sdk/places/NVXSQLiteStatus.h"
 
 class NVXCoordinateBounds;
+class NVXPlacesAreaIndex;
 class NVXPlaceStore;
 class NVXSQLiteDatabase;
 class NVXSQLiteStatement;
@@ -26,7 +27,8 @@ class NVXSQLiteStatement;
 // Nearest places come from memory rather than an SQLite R*Tree because it measured so much
 // faster: on the full open data (143,000 places) the index answers a snap in about 4 us, a
 // plain R*Tree query of the same places takes about 260 us (bench/places_snap_bench.cpp), for
-// about 30 MB resident with everything loaded. Opening takes about 0.2 s.
+// about 35 MB resident with everything loaded (7 MB of it the area index). Opening takes about
+// 0.2 s.
 //
 // - Snap to place: the kMaxResults places nearest the point, nearest first; the focused place
 //   is the first of them that reaches the point (within its radius: a city's from its
@@ -39,6 +41,11 @@ class NVXSQLiteStatement;
 //   places inside the bounds first, then the others, each by population (the database's row
 //   order). The user's text is one FTS5 string (NVXFTS5PrefixQueryForText) in a bound query;
 //   the places inside come from the grid cells covering the bounds (NVXPlacesGridCells).
+// - Places in an area (the base map's dots): the places inside a rectangle, most prominent
+//   first: places with a population by population (the data's cities), then airports, then
+//   every other place (a user's places, settlements of unknown size), each group in row
+//   order; answered from memory by NVXPlacesAreaIndex, in microseconds
+//   (bench/places_area_bench.cpp).
 //
 // Errors carry kNVXPlacesErrorDomain: NVXPlacesErrorDatabaseUnavailable for a missing file, a
 // file that is not a places database or is corrupt; NVXPlacesErrorQueryFailed for a database
@@ -77,10 +84,17 @@ class NVXPlacesDatabase final : public NSObject {
                                          std::vector<std::size_t>* indices,
                                          std::shared_ptr<const NSError>* error);
 
+  // The places inside the bounds (edges included, across the antimeridian when the bounds
+  // cross it), most prominent first, at most `limit`, into `indices` (positions in store()).
+  // Nothing for bounds that are not valid.
+  void placesInBoundsLimitInto(const NVXCoordinateBounds& bounds, std::size_t limit,
+                               std::vector<uint32_t>& indices) const;
+
   const NVXPlaceStore& store() const { return *store_; }
   const NVXPlacesSpatialIndex& spatialIndex() const { return *index_; }
+  const NVXPlacesAreaIndex& areaIndex() const { return *areaIndex_; }
   const std::string& path() const { return path_; }
-  // Bytes held by the loaded places and the index (SQLite's own cache not counted).
+  // Bytes held by the loaded places and the indexes (SQLite's own cache not counted).
   std::size_t memoryBytes() const;
 
  private:
@@ -100,4 +114,5 @@ class NVXPlacesDatabase final : public NSObject {
   int64_t loadedDataVersion_ = -1;
   std::shared_ptr<NVXPlaceStore> store_;
   std::shared_ptr<NVXPlacesSpatialIndex> index_;
+  std::shared_ptr<NVXPlacesAreaIndex> areaIndex_;
 };
