@@ -5,6 +5,8 @@
 // do in the demo's window.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PickerInWindow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,38 +27,9 @@ namespace {
 constexpr int kFramesPerRun = 200;
 
 // The picker over Zürich with an answer of 20 places on the map and in the list.
-struct RenderedPicker {
+struct RenderedPicker : PickerInWindow {
   RenderedPicker() : renderer(UIScreen::mainScreen()->scale()) {
-    NSRunLoop::mainRunLoop().setClock(NSRunLoop::Clock::Virtual);
-    backend = NVXScriptedPlacesBackend::init();
-    NVXPlacesClient::sharedClient()->setBackend(backend);
-    screen =
-        NVXPlacePickerContentViewController::initWithConfig(NVXPlacePickerConfig::initWithViewport(
-            NVXCoordinateBounds::initWithCoordinateCoordinate({47.365, 8.530}, {47.380, 8.555})));
-    nav = UINavigationController::initWithRootViewController(screen);
-    window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    NSRunLoop::mainRunLoop().advanceBy(2);
-
-    std::vector<std::shared_ptr<NVXPlaceLikelihood>> entries;
-    for (int i = 0; i < 20; ++i) {
-      auto place = NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateTypesHtmlAttributions(
-          "p" + std::to_string(i), "Place number " + std::to_string(i),
-          "Bahnhofstrasse " + std::to_string(i) + ", 8001 Zürich",
-          {47.368 + (i % 5) * 1e-3, 8.536 + (i / 5) * 2e-3},
-          {i % 3 == 0   ? "cafe"
-           : i % 3 == 1 ? "restaurant"
-                        : "museum"},
-          {"Data <a href=\"https://example.org\">Example</a>"});
-      entries.push_back(NVXPlaceLikelihood::initWithPlaceLikelihood(place, 0.05));
-    }
-    auto request = backend->lastPendingRequestOfKind(NVXPlacesRequestKind::SnapToPlace);
-    if (request) {
-      backend->answerSnapToPlace(request->sequenceNumber,
-                                 NVXSnapToPlaceResponse::initWithPlaceEstimateFocusedPlace(
-                                     entries, entries.front()->place()));
-    }
+    answerSnap();
     NSRunLoop::mainRunLoop().advanceBy(2);
 
     // Thirty named dots around the centre, as the places database would give.
@@ -83,10 +56,6 @@ struct RenderedPicker {
   }
 
   NVXViewRenderer renderer;
-  std::shared_ptr<NVXScriptedPlacesBackend> backend;
-  std::shared_ptr<NVXPlacePickerContentViewController> screen;
-  std::shared_ptr<UINavigationController> nav;
-  std::shared_ptr<UIWindow> window;
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
 };
