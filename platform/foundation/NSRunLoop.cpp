@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <thread>
 
+namespace {
+// Fire times add up intervals in floating point; a timer due within this of now is due now, so
+// a cadence of 0.25 s fires four times in a second wherever the clock happens to stand.
+constexpr double kClockTolerance = 1e-9;
+}  // namespace
+
 NSRunLoop& NSRunLoop::mainRunLoop() {
   static NSRunLoop* loop = new NSRunLoop();  // lives for the whole process
   return *loop;
@@ -81,7 +87,7 @@ bool NSRunLoop::fireDueTimers() {
   double now = currentTime();
   // Only the timers due when the turn starts; a timer scheduled by one of them waits.
   std::vector<std::shared_ptr<NSTimer>> due;
-  while (!timers_.empty() && timers_.begin()->first.first <= now) {
+  while (!timers_.empty() && timers_.begin()->first.first <= now + kClockTolerance) {
     due.push_back(timers_.begin()->second);
     timers_.erase(timers_.begin());
   }
@@ -146,7 +152,7 @@ void NSRunLoop::advanceBy(double seconds) {
   }
   double target = virtualNow_ + std::max(0.0, seconds);
   runUntilIdle();
-  while (!timers_.empty() && timers_.begin()->first.first <= target) {
+  while (!timers_.empty() && timers_.begin()->first.first <= target + kClockTolerance) {
     virtualNow_ = std::max(virtualNow_, timers_.begin()->first.first);
     runUntilIdle();
   }
