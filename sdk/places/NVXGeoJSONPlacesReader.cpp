@@ -171,7 +171,8 @@ bool NVXGeoJSONPlacesReader::readStreamSizeOptionsRowsProgressError(
     *error = "the file is not a GeoJSON object";
     return false;
   }
-  if (document.value("type", "") == "Feature") {
+  // The type may be any JSON value; only the text "Feature" makes the root a single feature.
+  if (const json* type = member(document, "type"); type && *type == "Feature") {
     handle(document);
   } else if (!rootIsFeatureCollection) {
     *error = "the file is neither a GeoJSON FeatureCollection nor a Feature";

@@ -256,6 +256,7 @@ TEST_F(NVXUserPlacesImporterTest, AFileThatFailsMidwayImportsNothing) {
           {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8, 47]},
            "properties": {"name": "Read first"}}, {"type": )",
        "not valid JSON"},
+      {"number-type.geojson", R"({"type": 3})", "neither a GeoJSON FeatureCollection"},
       {"not-osm.xml", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "not OpenStreetMap XML"},
       {"no-header.csv", "", "no header row"},
       {"wrong-header.csv", "title,x,y\nA,1,2\n", "must name the columns"},
