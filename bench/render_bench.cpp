@@ -1,8 +1,8 @@
 // Rendering the picker screen: one full frame of a 390 x 844 point window at scale 3 (the goal
 // is a 95th percentile under 8 ms, one frame at 120 Hz), one frame while the result list slides
-// in and one while the map pans. Each repetition is one frame, so the p95 row is the 95th
-// percentile of single frames; the renderer and its caches live across repetitions, as they
-// do in the demo's window.
+// in and one while the map pans (its tiles drawn by the frames, or ahead on a worker). Each
+// repetition is one frame, so the p95 row is the 95th percentile of single frames; the
+// renderer and its caches live across repetitions, as they do in the demo's window.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PickerInWindow.h"
@@ -129,7 +129,10 @@ BENCHMARK(BM_RenderFrameWhileListSlides)
     ->ComputeStatistics("max", maximum)
     ->ReportAggregatesOnly(true);
 
-// A steady pan to the east of 6 points a frame: new tiles come in every 40 frames or so.
+// A steady pan to the east of 6 points a frame: new tiles come in every 40 frames or so. With
+// the argument 1 the tiles around the visible ones are drawn ahead on the renderer's worker
+// (as by default); with 0 each frame draws the tiles it first shows. The counters are tiles
+// drawn per frame by the frame itself and by the worker.
 void BM_RenderFrameWhileMapPans(benchmark::State& state) {
   RenderedPicker& p = picker();
   static bool settled = false;
@@ -137,7 +140,9 @@ void BM_RenderFrameWhileMapPans(benchmark::State& state) {
     NSRunLoop::mainRunLoop().advanceBy(2);  // the list has slid in
     settled = true;
   }
+  p.renderer.setPrefetchesMapTiles(state.range(0) != 0);
   auto map = p.screen->map();
+  auto before = p.renderer.tileCacheStatistics();
   for (auto _ : state) {
     state.PauseTiming();
     auto camera = map->camera();
@@ -147,9 +152,15 @@ void BM_RenderFrameWhileMapPans(benchmark::State& state) {
     state.ResumeTiming();
     p.frame(p.now());
   }
-  state.counters["tiles drawn"] = static_cast<double>(p.renderer.tileCacheStatistics().tilesDrawn);
+  auto after = p.renderer.tileCacheStatistics();
+  state.counters["frame tiles"] = static_cast<double>(after.tilesDrawn - before.tilesDrawn);
+  state.counters["ahead tiles"] =
+      static_cast<double>(after.tilesPrefetched - before.tilesPrefetched);
 }
 BENCHMARK(BM_RenderFrameWhileMapPans)
+    ->ArgName("ahead")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(kFramesPerRun)

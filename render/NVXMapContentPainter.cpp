@@ -33,6 +33,7 @@ NVXMapContentPainter::NVXMapContentPainter(double scale, NVXImageSurfaceCache& i
 void NVXMapContentPainter::setBaseMapData(std::shared_ptr<NVXBaseMapData> data) {
   if (data == baseMapData_) return;
   baseMapData_ = std::move(data);
+  prefetcher_.cancelAll();
   tiles_.clear();
 }
 
@@ -110,6 +111,9 @@ void NVXMapContentPainter::drawTiles(cairo_t* cr, const NVXProjection& projectio
   const NVXBaseMapLayer* layer = baseMapData_ ? baseMapData_->layerForZoom(level) : nullptr;
   UIColor offWorld = palette.showsWater ? palette.water : palette.land;
   uint64_t signature = palette.tileSignature() ^ (layer ? 0x9e3779b97f4a7c15ull : 0);
+  for (auto& [key, tile] : prefetcher_.takeFinishedTiles()) {
+    if (tile) tiles_.keepTile(key, std::move(tile));
+  }
 
   cairo_save(cr);
   cairo_identity_matrix(cr);
@@ -141,6 +145,9 @@ void NVXMapContentPainter::drawTiles(cairo_t* cr, const NVXProjection& projectio
         if (other && *other) {
           surface = *other;
           sourceScale = static_cast<double>(pixelSize) / found.pixelSize;
+        } else if (auto prefetched = prefetcher_.takeTile(key); prefetched && *prefetched) {
+          surface = *prefetched;
+          tiles_.keepTile(key, surface);
         } else {
           surface = tiles_.tileForKey(key, [&](const NVXMapTileKey& k) {
             return NVXMapTilePainter::drawTile(k, palette, layer, deviceScale);
@@ -168,6 +175,51 @@ void NVXMapContentPainter::drawTiles(cairo_t* cr, const NVXProjection& projectio
     }
   }
   cairo_restore(cr);
+
+  if (prefetchesTiles_ && !zoomMoving) {
+    TileRange visible{i0, j0, diMin, diMax, djMin, djMax, tiles, level, pixelSize, signature};
+    prefetchTilesAround(visible, palette, deviceScale);
+  }
+}
+
+void NVXMapContentPainter::prefetchTilesAround(const TileRange& visible,
+                                               const NVXMapPalette& palette, double deviceScale) {
+  // The ring of tiles one step outside the visible ones, nearest the middle first.
+  struct Candidate {
+    NVXMapTileKey key;
+    double distance;
+  };
+  std::vector<Candidate> candidates;
+  double middleI = (visible.diMin + visible.diMax) / 2.0;
+  double middleJ = (visible.djMin + visible.djMax) / 2.0;
+  for (long long dj = visible.djMin - 1; dj <= visible.djMax + 1; ++dj) {
+    long long j = visible.j0 + dj;
+    if (j < 0 || j >= visible.tiles) continue;
+    bool edgeRow = dj < visible.djMin || dj > visible.djMax;
+    for (long long di = visible.diMin - 1; di <= visible.diMax + 1; ++di) {
+      if (!edgeRow && di >= visible.diMin && di <= visible.diMax) continue;
+      NVXMapTileKey key{visible.signature, visible.level, wrapIndex(visible.i0 + di, visible.tiles),
+                        static_cast<int>(j), visible.pixelSize};
+      if (tiles_.containsTile(key)) continue;
+      bool listed = std::any_of(candidates.begin(), candidates.end(),
+                                [&](const Candidate& c) { return c.key == key; });
+      if (!listed) candidates.push_back({key, std::hypot(di - middleI, dj - middleJ)});
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  std::vector<NVXMapTilePrefetcher<NVXCairoSurfaceRef>::Job> jobs;
+  jobs.reserve(candidates.size());
+  for (const Candidate& c : candidates) {
+    // The worker draws from its own copy of the palette and its own hold on the data.
+    jobs.push_back({c.key, [key = c.key, palette, data = baseMapData_, deviceScale] {
+                      const NVXBaseMapLayer* layer = data ? data->layerForZoom(key.zoom) : nullptr;
+                      return NVXMapTilePainter::drawTile(key, palette, layer, deviceScale);
+                    }});
+  }
+  // Every tile still wanted, also those already queued: the ones queued for an earlier frame
+  // that are no longer near are dropped.
+  prefetcher_.prefetch(std::move(jobs));
 }
 
 std::vector<CGRect> NVXMapContentPainter::areasOverDots(const NVXMapView& map,

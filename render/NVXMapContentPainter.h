@@ -10,6 +10,7 @@
 #include "render/NVXImageSurfaceCache.h"
 #include "render/NVXMapPalette.h"
 #include "render/NVXMapTileCache.h"
+#include "render/NVXMapTilePrefetcher.h"
 #include "render/NVXPlaceDotLayer.h"
 #include "render/NVXTextRenderer.h"
 
@@ -35,6 +36,10 @@ class NVXMapContentPainter {
   void setBaseMapData(std::shared_ptr<NVXBaseMapData> data);
   NVXPlaceDotLayer& dots() { return dots_; }
   NVXMapTileCache<NVXCairoSurfaceRef>& tileCache() { return tiles_; }
+  // Whether the tiles around the visible ones are drawn ahead on a worker thread (on by
+  // default); off, every tile is drawn by the frame that first shows it.
+  void setPrefetchesTiles(bool prefetches) { prefetchesTiles_ = prefetches; }
+  NVXMapTilePrefetcher<NVXCairoSurfaceRef>& prefetcher() { return prefetcher_; }
 
   // Draws in the context's user space, which must be the map view's own coordinates.
   void drawMap(cairo_t* cr, const NVXMapView& map, double alpha);
@@ -43,6 +48,15 @@ class NVXMapContentPainter {
   const NVXMapPalette& paletteFor(const std::shared_ptr<NVXMapStyle>& style);
   void drawTiles(cairo_t* cr, const NVXProjection& projection, const NVXMapPalette& palette,
                  bool zoomMoving, double alpha);
+  // The tiles a frame showed: the one under the camera target (i0, j0) and the offsets of
+  // the others from it, at a level of `tiles` x `tiles`.
+  struct TileRange {
+    long long i0, j0, diMin, diMax, djMin, djMax, tiles;
+    int level, pixelSize;
+    uint64_t signature;
+  };
+  void prefetchTilesAround(const TileRange& visible, const NVXMapPalette& palette,
+                           double deviceScale);
   static std::vector<CGRect> areasOverDots(const NVXMapView& map, const NVXProjection& projection);
   void drawMarkers(cairo_t* cr, const NVXMapView& map, const NVXProjection& projection,
                    double alpha);
@@ -54,6 +68,9 @@ class NVXMapContentPainter {
   NVXTextRenderer& text_;
   std::shared_ptr<NVXBaseMapData> baseMapData_;
   NVXMapTileCache<NVXCairoSurfaceRef> tiles_{kDefaultTileCacheBytes};
+  bool prefetchesTiles_ = true;
+  // Last, so that it is joined before the rest goes: its jobs hold only their own copies.
+  NVXMapTilePrefetcher<NVXCairoSurfaceRef> prefetcher_;
   NVXPlaceDotLayer dots_;
   // The style the palette was made for: styles are immutable, so the pointer tells.
   std::shared_ptr<NVXMapStyle> paletteStyle_;

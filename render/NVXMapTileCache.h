@@ -48,13 +48,23 @@ class NVXMapTileCache {
     if (const Tile* cached = cachedTile(key)) return *cached;
     Tile tile = draw(key);
     ++drawCount_;
-    order_.emplace_front(key, tile);
+    keepTile(key, tile);
+    return tile;
+  }
+
+  // Keeps a tile drawn elsewhere (not counted as drawn here), as the most recently used; a
+  // tile already cached under the key stays as it is.
+  void keepTile(const NVXMapTileKey& key, Tile tile) {
+    if (cachedTile(key)) return;
+    order_.emplace_front(key, std::move(tile));
     entries_[key] = order_.begin();
     sizes_[sizeless(key)].push_back(key.pixelSize);
     bytes_ += key.byteCount();
     evict();
-    return tile;
   }
+
+  // Whether the tile is cached, without making it the most recently used.
+  bool containsTile(const NVXMapTileKey& key) const { return entries_.count(key) != 0; }
 
   // The cached tile (now the most recently used), or nullptr; never draws.
   const Tile* cachedTile(const NVXMapTileKey& key) {

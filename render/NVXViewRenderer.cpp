@@ -126,8 +126,17 @@ std::shared_ptr<NVXBaseMapData> NVXViewRenderer::baseMapData() const {
 }
 
 NVXMapTileCacheStatistics NVXViewRenderer::tileCacheStatistics() const {
-  auto& cache = impl_->painter.maps().tileCache();
-  return {cache.drawCount(), cache.count(), cache.byteCount()};
+  auto& maps = impl_->painter.maps();
+  auto& cache = maps.tileCache();
+  return {cache.drawCount(), cache.count(), cache.byteCount(), maps.prefetcher().drawCount()};
+}
+
+void NVXViewRenderer::setPrefetchesMapTiles(bool prefetches) {
+  impl_->painter.maps().setPrefetchesTiles(prefetches);
+}
+
+void NVXViewRenderer::waitForPrefetchedMapTiles() {
+  impl_->painter.maps().prefetcher().waitUntilIdle();
 }
 
 // Fontconfig keeps the values of its patterns behind pointers stored as offsets, which the leak

@@ -12,9 +12,10 @@ class NVXBaseMapData;
 
 // What the map tile cache holds and has done, for tests and benchmarks.
 struct NVXMapTileCacheStatistics {
-  uint64_t tilesDrawn = 0;
+  uint64_t tilesDrawn = 0;  // by the frames themselves
   std::size_t tilesCached = 0;
   std::size_t bytesCached = 0;
+  uint64_t tilesPrefetched = 0;  // ahead of need, on the worker thread
 };
 
 // Draws a window's view tree into pixels, as the screen would show it at a scale (pixels per
@@ -23,7 +24,8 @@ struct NVXMapTileCacheStatistics {
 // and its subviews, at the in-between values of running animations for the time given.
 //
 // A renderer keeps caches across frames (text layouts, converted images, map tiles), so one
-// renderer should draw all the frames of a window. Main thread only, like the views it reads.
+// renderer should draw all the frames of a window. Main thread only, like the views it reads;
+// the map tiles drawn ahead are drawn on a worker thread of the renderer's own.
 class NVXViewRenderer {
  public:
   explicit NVXViewRenderer(double scale);
@@ -57,6 +59,11 @@ class NVXViewRenderer {
   std::shared_ptr<NVXBaseMapData> baseMapData() const;
 
   NVXMapTileCacheStatistics tileCacheStatistics() const;
+  // Maps' tiles just outside the visible area are drawn ahead on a worker thread, so that a
+  // pan finds them ready (on by default). Off, each frame draws the tiles it first shows.
+  void setPrefetchesMapTiles(bool prefetches);
+  // Returns once the worker has drawn every tile asked for so far.
+  void waitForPrefetchedMapTiles();
 
  private:
   struct Impl;

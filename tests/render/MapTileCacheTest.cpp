@@ -11,6 +11,7 @@ class MapTiles : public MapRenderTestCase {};
 
 // At zoom 3 the 512 x 512 point map, its centre on a tile corner, shows exactly 2 x 2 tiles.
 TEST_F(MapTiles, ATileIsDrawnOncePerTileAndZoomAndAPanDrawsOnlyTheNewOnes) {
+  renderer.setPrefetchesMapTiles(false);  // every tile drawn by the frame that shows it
   showMap(512, 512, {0, 0}, 3);
   render(*window);
   EXPECT_EQ(tilesDrawn(), 4u);
@@ -51,6 +52,40 @@ TEST_F(MapTiles, AZoomInMotionScalesTheTilesItHasUntilItRests) {
   EXPECT_TRUE(near(pixel(moving, 256 - 60, 256), kLand));
   render(*window);  // the same zoom again: at rest, drawn at the size for it
   EXPECT_GT(tilesDrawn(), 4u);
+}
+
+TEST_F(MapTiles, TheTilesAroundTheVisibleOnesAreDrawnAheadSoAPanFindsThemReady) {
+  showMap(512, 512, {0, 0}, 3);
+  render(*window);
+  EXPECT_EQ(tilesDrawn(), 4u);
+  renderer.waitForPrefetchedMapTiles();
+  EXPECT_EQ(renderer.tileCacheStatistics().tilesPrefetched, 12u) << "the ring round 2 x 2";
+
+  panBy(256, 0);  // one tile east: the new column was in the ring
+  auto panned = render(*window);
+  EXPECT_EQ(tilesDrawn(), 4u) << "the frame drew nothing itself";
+  renderer.waitForPrefetchedMapTiles();
+  EXPECT_EQ(renderer.tileCacheStatistics().tilesPrefetched, 16u) << "the ring's next column";
+
+  // The same pixels as a frame that draws its tiles itself.
+  NVXViewRenderer plain(kScale);
+  plain.setPrefetchesMapTiles(false);
+  plain.setBaseMapData(islandData());
+  auto expected = plain.renderWindow(*window, now());
+  ASSERT_TRUE(panned && expected);
+  ASSERT_EQ(panned->width(), expected->width());
+  std::size_t differing = 0;
+  for (std::size_t y = 0; y < panned->height(); ++y) {
+    for (std::size_t x = 0; x < panned->width(); ++x)
+      differing += panned->pixelAt(x, y) != expected->pixelAt(x, y);
+  }
+  EXPECT_EQ(differing, 0u);
+
+  // New data forgets the tiles drawn ahead from the old.
+  renderer.setBaseMapData(nullptr);
+  render(*window);
+  EXPECT_EQ(tilesDrawn(), 8u);
+  EXPECT_TRUE(near(pixel(render(*window), 10, 10), kLand)) << "no data: land everywhere";
 }
 
 // A tile that knows its name, for the cache's own bookkeeping.
