@@ -1,9 +1,9 @@
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/foundation/NSString.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
@@ -21,13 +21,22 @@ double systemSecondsSinceEpoch() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// The value with a fixed number of decimals, as printf's %.Nf writes it (a snap answer that
+// finds no place makes three of these, so without printf's parsing of a format).
+void appendFixed(std::string& text, double value, int decimals) {
+  char digits[400];  // room for any double in fixed notation
+  auto written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  text.append(digits, written.ec == std::errc() ? written.ptr : digits);
+}
+
 // "47.37690° N": five decimals (about a metre), with the hemisphere of the rounded value so
 // that -0.000001 does not read "0.00000° S".
 std::string readableDegrees(double degrees, const char* positive, const char* negative) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.5f", std::fabs(degrees));
-  bool zero = std::string(digits) == "0.00000";
-  return std::string(digits) + "\u00B0 " + (degrees < 0 && !zero ? negative : positive);
+  std::string text;
+  appendFixed(text, std::fabs(degrees), 5);
+  bool zero = text == "0.00000";
+  return text.append("\u00B0 ").append(degrees < 0 && !zero ? negative : positive);
 }
 
 CLLocationCoordinate2D centreOf(const NVXCoordinateBounds& bounds) {
@@ -121,10 +130,12 @@ std::string NVXInMemoryPlacesBackend::readableCoordinate(CLLocationCoordinate2D 
 
 std::shared_ptr<NVXPlace> NVXInMemoryPlacesBackend::placeForCoordinate(
     CLLocationCoordinate2D coordinate) {
-  char id[64];
-  std::snprintf(id, sizeof id, "coordinate:%.6f,%.6f", coordinate.latitude, coordinate.longitude);
-  return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateTypesHtmlAttributions(
-      id, readableCoordinate(coordinate), std::string(), coordinate, {}, {});
+  std::string id = "coordinate:";
+  appendFixed(id, coordinate.latitude, 6);
+  id += ',';
+  appendFixed(id, coordinate.longitude, 6);
+  return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateSharedTypesHtmlAttributions(
+      std::move(id), readableCoordinate(coordinate), std::string(), coordinate, nullptr, nullptr);
 }
 
 double NVXInMemoryPlacesBackend::weightForDistance(double metres) {

@@ -4,7 +4,7 @@
 
 std::shared_ptr<NVXPlaceLikelihood> NVXPlaceLikelihood::initWithPlaceLikelihood(
     std::shared_ptr<NVXPlace> place, double likelihood) {
-  return std::shared_ptr<NVXPlaceLikelihood>(new NVXPlaceLikelihood(std::move(place), likelihood));
+  return std::make_shared<NVXPlaceLikelihood>(Token(), std::move(place), likelihood);
 }
 
 std::string NVXPlaceLikelihood::description() const {

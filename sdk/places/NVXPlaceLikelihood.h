@@ -8,9 +8,16 @@
 
 // A place and how likely it is, from 0 to 1, that the device is there. Immutable.
 class NVXPlaceLikelihood final : public NSObject {
+  struct Token {
+    explicit Token() = default;
+  };
+
  public:
   static std::shared_ptr<NVXPlaceLikelihood> initWithPlaceLikelihood(
       std::shared_ptr<NVXPlace> place, double likelihood);
+  // For the factory only (make_shared needs a public constructor).
+  NVXPlaceLikelihood(Token, std::shared_ptr<NVXPlace> place, double likelihood)
+      : place_(std::move(place)), likelihood_(likelihood) {}
 
   const std::shared_ptr<NVXPlace>& place() const { return place_; }
   double likelihood() const { return likelihood_; }
@@ -18,9 +25,6 @@ class NVXPlaceLikelihood final : public NSObject {
   std::string description() const override;
 
  private:
-  NVXPlaceLikelihood(std::shared_ptr<NVXPlace> place, double likelihood)
-      : place_(std::move(place)), likelihood_(likelihood) {}
-
   std::shared_ptr<NVXPlace> place_;
   double likelihood_;
 };

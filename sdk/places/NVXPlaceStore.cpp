@@ -28,7 +28,8 @@ std::shared_ptr<NVXPlaceStore> NVXPlaceStore::init() {
 }
 
 int NVXPlaceStore::addAttributionList(std::vector<std::string> fragments) {
-  attributionLists_.push_back(std::move(fragments));
+  attributionLists_.push_back(
+      std::make_shared<const std::vector<std::string>>(std::move(fragments)));
   return static_cast<int>(attributionLists_.size() - 1);
 }
 
@@ -54,7 +55,7 @@ void NVXPlaceStore::addPlace(int64_t rowID, std::string_view placeID, std::strin
 
   auto known = typeListIndices_.find(types);
   if (known == typeListIndices_.end()) {
-    typeLists_.push_back(splitTypes(types));
+    typeLists_.push_back(std::make_shared<const std::vector<std::string>>(splitTypes(types)));
     known = typeListIndices_.emplace(std::string(types), typeLists_.size() - 1).first;
   }
   entry.typesIndex = known->second;
@@ -102,10 +103,9 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
   if (entry.hasAddress)
     address = text_.substr(entry.textOffset + entry.placeIDLength + entry.nameLength,
                            entry.addressLength);
-  static const std::vector<std::string> kNone;
-  const auto& attributions =
-      entry.attributionsIndex >= 0 ? attributionLists_[entry.attributionsIndex] : kNone;
-  return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateTypesHtmlAttributions(
+  NVXPlace::SharedTexts attributions =
+      entry.attributionsIndex >= 0 ? attributionLists_[entry.attributionsIndex] : nullptr;
+  return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateSharedTypesHtmlAttributions(
       std::string(placeIDAt(index)), std::string(nameAt(index)), std::move(address),
       coordinates_[index], typeLists_[entry.typesIndex], attributions);
 }
@@ -114,12 +114,11 @@ std::size_t NVXPlaceStore::memoryBytes() const {
   std::size_t bytes = cache_.capacity() * sizeof(CachedPlace) +
                       entries_.capacity() * sizeof(Entry) +
                       coordinates_.capacity() * sizeof(CLLocationCoordinate2D) + text_.capacity();
-  for (const auto& list : typeLists_)
-    for (const auto& type : list)
-      bytes += sizeof(std::string) + type.capacity();
-  for (const auto& list : attributionLists_)
-    for (const auto& fragment : list)
-      bytes += sizeof(std::string) + fragment.capacity();
+  for (const auto* lists : {&typeLists_, &attributionLists_}) {
+    for (const auto& list : *lists)
+      for (const auto& text : *list)
+        bytes += sizeof(std::string) + text.capacity();
+  }
   return bytes;
 }
 

@@ -66,9 +66,9 @@ class NVXPlaceStore final : public NSObject {
   std::vector<Entry> entries_;
   std::vector<CLLocationCoordinate2D> coordinates_;
   std::string text_;
-  std::vector<std::vector<std::string>> typeLists_;
+  std::vector<NVXPlace::SharedTexts> typeLists_;
   std::map<std::string, uint32_t, std::less<>> typeListIndices_;
-  std::vector<std::vector<std::string>> attributionLists_;
+  std::vector<NVXPlace::SharedTexts> attributionLists_;
   // Direct-mapped by index: a place evicts the one sharing its slot.
   struct CachedPlace {
     std::size_t index;
