@@ -179,6 +179,10 @@ void NVXMapContentPainter::drawTiles(cairo_t* cr, const NVXProjection& projectio
   if (prefetchesTiles_ && !zoomMoving) {
     TileRange visible{i0, j0, diMin, diMax, djMin, djMax, tiles, level, pixelSize, signature};
     prefetchTilesAround(visible, palette, deviceScale);
+  } else {
+    // Nothing ahead while the zoom moves (the tiles' sizes change every frame): what waits
+    // would only take the processor from the frames.
+    prefetcher_.prefetch({});
   }
 }
 

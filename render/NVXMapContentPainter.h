@@ -37,7 +37,8 @@ class NVXMapContentPainter {
   NVXPlaceDotLayer& dots() { return dots_; }
   NVXMapTileCache<NVXCairoSurfaceRef>& tileCache() { return tiles_; }
   // Whether the tiles around the visible ones are drawn ahead on a worker thread (on by
-  // default); off, every tile is drawn by the frame that first shows it.
+  // default); off, every tile is drawn by the frame that first shows it. With several maps in
+  // a window, the ring of the map drawn last is the one drawn ahead.
   void setPrefetchesTiles(bool prefetches) { prefetchesTiles_ = prefetches; }
   NVXMapTilePrefetcher<NVXCairoSurfaceRef>& prefetcher() { return prefetcher_; }
 
