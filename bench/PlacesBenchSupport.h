@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/location/CLLocation.h"
+#include "sdk/places/NVXPlacesDatabase.h"
 #include "sdk/places/NVXPlacesDatabaseLocator.h"
 #include "sdk/places/NVXSDKName.h"
 
@@ -63,6 +65,20 @@ inline std::string fullPlacesDatabasePath() {
   return NVXPlacesDatabaseLocator::firstDatabaseInPaths(
       NVXPlacesDatabaseLocator::searchPathsForLibraryBundleProductName(nullptr,
                                                                        NVXLocaraSDKName()));
+}
+
+// That database opened, its path in `path`; nullptr and why not in `error`.
+inline std::shared_ptr<NVXPlacesDatabase> openFullPlacesDatabase(std::string* path,
+                                                                 std::string* error) {
+  *path = fullPlacesDatabasePath();
+  if (path->empty()) {
+    *error = "no places database: run tools/setup-data.sh";
+    return nullptr;
+  }
+  std::shared_ptr<const NSError> failure;
+  auto database = NVXPlacesDatabase::openWithPathBusyTimeoutError(*path, 1000, &failure);
+  if (!database) *error = failure ? failure->localizedDescription() : "it did not open";
+  return database;
 }
 
 // Query points as a picker makes them and as the edges of the map need: near known places,

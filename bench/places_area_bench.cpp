@@ -66,16 +66,13 @@ void scan(const AreaData& data, const NVXCoordinateBounds& bounds, std::vector<u
 AreaData& areaData() {
   static AreaData data = [] {
     AreaData data;
-    std::string path = fullPlacesDatabasePath();
-    if (path.empty()) {
-      data.error = "no places database: run tools/setup-data.sh";
-      return data;
-    }
+    std::string path;
+    data.database = openFullPlacesDatabase(&path, &data.error);
+    if (!data.database) return data;
     std::shared_ptr<const NSError> error;
-    data.database = NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &error);
-    if (data.database) data.query = NVXPlacesAreaQuery::initWithDatabasePathError(path, &error);
-    if (!data.database || !data.query) {
-      data.error = error->localizedDescription();
+    data.query = NVXPlacesAreaQuery::initWithDatabasePathError(path, &error);
+    if (!data.query) {
+      data.error = error ? error->localizedDescription() : "the area query did not open";
       return data;
     }
     data.coordinates = data.database->store().coordinates();

@@ -184,21 +184,13 @@ void checkAnswers(FullData& data) {
 FullData& fullData() {
   static FullData data = [] {
     FullData data;
-    std::string path = fullPlacesDatabasePath();
-    if (path.empty()) {
-      data.error = "no places database: run tools/setup-data.sh";
-      return data;
-    }
     data.residentBeforeMB = residentMegabytes();
     auto start = std::chrono::steady_clock::now();
-    std::shared_ptr<const NSError> error;
-    data.database = NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &error);
+    std::string path;
+    data.database = openFullPlacesDatabase(&path, &data.error);
     data.openMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!data.database) {
-      data.error = error->localizedDescription();
-      return data;
-    }
+    if (!data.database) return data;
     data.residentOpenMB = residentMegabytes();
     const NVXPlaceStore& store = data.database->store();
     data.coordinates = store.coordinates();

@@ -48,20 +48,16 @@ std::string prefixOf(const std::string& text, std::size_t characters) {
 TextData& textData() {
   static TextData data = [] {
     TextData data;
-    std::string path = fullPlacesDatabasePath();
-    if (path.empty()) {
-      data.error = "no places database: run tools/setup-data.sh";
-      return data;
-    }
-    std::shared_ptr<const NSError> error;
-    data.database = NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &error);
-    if (!data.database) {
-      data.error = error->localizedDescription();
-      return data;
-    }
+    std::string path;
+    data.database = openFullPlacesDatabase(&path, &data.error);
+    if (!data.database) return data;
     NVXSQLiteStatus status;
     data.plain =
         NVXSQLiteDatabase::openWithPathAccess(path, NVXSQLiteDatabase::Access::ReadOnly, &status);
+    if (!data.plain) {
+      data.error = "SQLite did not open " + path;
+      return data;
+    }
     data.ranked = data.plain->prepareStatement(
         "SELECT rowid FROM place_names WHERE place_names MATCH ?1 ORDER BY rank LIMIT 20", &status);
     const NVXPlaceStore& store = data.database->store();
@@ -87,7 +83,8 @@ void reportLength(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0)) + " characters");
 }
 
-void BM_TextSearchEmbedded(benchmark::State& state) {
+// Ours, with each search's bounds or with none.
+void timeEmbeddedSearches(benchmark::State& state, bool withBounds) {
   TextData& data = textData();
   if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
   const auto& searches = data.searches[state.range(0)];
@@ -96,32 +93,23 @@ void BM_TextSearchEmbedded(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& search = searches[i++ % searches.size()];
+    auto bounds = withBounds ? search.bounds : nullptr;
     latencies.time([&] {
       benchmark::DoNotOptimize(
-          data.database->autocompleteQueryBoundsError(search.text, search.bounds, &error));
+          data.database->autocompleteQueryBoundsError(search.text, bounds, &error));
     });
   }
   latencies.report(state);
   reportLength(state);
 }
+
+void BM_TextSearchEmbedded(benchmark::State& state) {
+  timeEmbeddedSearches(state, true);
+}
 BENCHMARK(BM_TextSearchEmbedded)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_TextSearchEmbeddedNoBounds(benchmark::State& state) {
-  TextData& data = textData();
-  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
-  const auto& searches = data.searches[state.range(0)];
-  QueryLatencies latencies;
-  std::shared_ptr<const NSError> error;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const auto& search = searches[i++ % searches.size()];
-    latencies.time([&] {
-      benchmark::DoNotOptimize(
-          data.database->autocompleteQueryBoundsError(search.text, nullptr, &error));
-    });
-  }
-  latencies.report(state);
-  reportLength(state);
+  timeEmbeddedSearches(state, false);
 }
 BENCHMARK(BM_TextSearchEmbeddedNoBounds)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 

@@ -77,19 +77,24 @@ double maximum(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// One frame a repetition, kFramesPerRun of them, reported as their median, 95th percentile
+// and maximum.
+void eachRepetitionOneFrame(benchmark::internal::Benchmark* registered) {
+  registered->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(kFramesPerRun)
+      ->ComputeStatistics("p95", percentile95)
+      ->ComputeStatistics("max", maximum)
+      ->ReportAggregatesOnly(true);
+}
+
 void BM_RenderFullFrame(benchmark::State& state) {
   RenderedPicker& p = picker();
   for (auto _ : state)
     p.frame(p.now());
   state.counters["pixels"] = static_cast<double>(p.width) * p.height;
 }
-BENCHMARK(BM_RenderFullFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kFramesPerRun)
-    ->ComputeStatistics("p95", percentile95)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFullFrame)->Apply(eachRepetitionOneFrame);
 
 // The same frame as a straight-alpha RGBA image, as screenshots take it.
 void BM_RenderFullFrameAsImage(benchmark::State& state) {
@@ -97,13 +102,7 @@ void BM_RenderFullFrameAsImage(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(p.renderer.renderWindow(*p.window, p.now()));
 }
-BENCHMARK(BM_RenderFullFrameAsImage)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(50)
-    ->ComputeStatistics("p95", percentile95)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFullFrameAsImage)->Apply(eachRepetitionOneFrame)->Repetitions(50);
 
 // The list slides in over 0.8 s: frames at 60 Hz through the animation, again and again.
 void BM_RenderFrameWhileListSlides(benchmark::State& state) {
@@ -121,13 +120,7 @@ void BM_RenderFrameWhileListSlides(benchmark::State& state) {
     p.frame(time);
   }
 }
-BENCHMARK(BM_RenderFrameWhileListSlides)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kFramesPerRun)
-    ->ComputeStatistics("p95", percentile95)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderFrameWhileListSlides)->Apply(eachRepetitionOneFrame);
 
 // A steady pan to the east of 6 points a frame: new tiles come in every 40 frames or so. With
 // the argument 1 the tiles around the visible ones are drawn ahead on the renderer's worker
@@ -161,11 +154,6 @@ BENCHMARK(BM_RenderFrameWhileMapPans)
     ->ArgName("ahead")
     ->Arg(0)
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kFramesPerRun)
-    ->ComputeStatistics("p95", percentile95)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true);
+    ->Apply(eachRepetitionOneFrame);
 
 }  // namespace
