@@ -62,9 +62,10 @@ inline double residentMegabytes() {
 // The database the set-up builds (tools/setup-data.sh), found as the service finds it; empty
 // when there is none.
 inline std::string fullPlacesDatabasePath() {
-  return NVXPlacesDatabaseLocator::firstDatabaseInPaths(
-      NVXPlacesDatabaseLocator::searchPathsForLibraryBundleProductName(nullptr,
-                                                                       NVXLocaraSDKName()));
+  auto paths =
+      NVXPlacesDatabaseLocator::searchPathsForLibraryBundleProductName(nullptr, NVXLocaraSDKName());
+  paths.push_back(NVX_BENCH_PLACES_DATABASE);  // the source tree's, after the library's own
+  return NVXPlacesDatabaseLocator::firstDatabaseInPaths(paths);
 }
 
 // That database opened, its path in `path`; nullptr and why not in `error`.

@@ -1,7 +1,10 @@
 // Text search on the full places database (tools/setup-data.sh): the ranked top 20 for what a
-// user has typed after 1 to 4 characters, as the embedded service answers it (FTS5 prefix
-// index, rows in population order, places inside the map's bounds first), beside a plain FTS5
-// query ranked by bm25 (ORDER BY rank LIMIT 20) for the same prefixes.
+// user has typed after 1 to 4 characters, as the embedded service answers it (places inside
+// the map's bounds, then near them, then elsewhere, each by prominence; names and other
+// names), with and without bounds, beside two anchors for the same prefixes: a plain FTS5
+// query ranked by bm25 (ORDER BY rank LIMIT 20) and the FTS5 prefix index's first 20 rows in
+// row order (no bounds, no ranking, no place objects: what one FTS5 query costs at least).
+// BM_TextSearchLongText shows that what a user pastes costs about what a word costs.
 //
 // Prefixes are the first 1 to 4 characters of the names of randomly drawn places, so common
 // starts come up as often as users type them; bounds are a box of about 20 km around a random
@@ -12,7 +15,6 @@
 #include <random>
 
 #include "bench/PlacesBenchSupport.h"
-#include "platform/foundation/NSUnicode.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
 #include "sdk/places/NVXPlacesDatabase.h"
@@ -33,17 +35,10 @@ struct TextData {
   std::shared_ptr<NVXPlacesDatabase> database;
   std::shared_ptr<NVXSQLiteDatabase> plain;
   std::shared_ptr<NVXSQLiteStatement> ranked;
+  std::shared_ptr<NVXSQLiteStatement> first20;
   // By prefix length, 1 to 4.
   std::vector<Search> searches[5];
 };
-
-// The first `characters` code points of the text.
-std::string prefixOf(const std::string& text, std::size_t characters) {
-  std::size_t offset = 0;
-  for (std::size_t i = 0; i < characters && offset < text.size(); ++i)
-    NSUnicodeDecodeUTF8(text, offset);
-  return text.substr(0, offset);
-}
 
 TextData& textData() {
   static TextData data = [] {
@@ -60,12 +55,14 @@ TextData& textData() {
     }
     data.ranked = data.plain->prepareStatement(
         "SELECT rowid FROM place_names WHERE place_names MATCH ?1 ORDER BY rank LIMIT 20", &status);
+    data.first20 = data.plain->prepareStatement(
+        "SELECT rowid FROM place_names WHERE place_names MATCH ?1 LIMIT 20", &status);
     const NVXPlaceStore& store = data.database->store();
     std::mt19937_64 random(11);
     for (std::size_t length = 1; length <= 4; ++length) {
       while (data.searches[length].size() < 2000) {
         std::string name = std::string(store.nameAt(random() % store.count()));
-        std::string typed = prefixOf(name, length);
+        std::string typed(NVXSearchTextFirstCodePoints(name, length));
         if (NVXSearchText::fromText(typed).wordStarts.empty()) continue;
         CLLocationCoordinate2D centre = store.coordinates()[random() % store.count()];
         auto bounds = NVXCoordinateBounds::initWithCoordinateCoordinate(
@@ -135,5 +132,60 @@ void BM_TextSearchFTS5OrderByRank(benchmark::State& state) {
   reportLength(state);
 }
 BENCHMARK(BM_TextSearchFTS5OrderByRank)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// Plain FTS5: the prefix index's first 20 rows, by name only.
+void BM_TextSearchFTS5PrefixFirst20(benchmark::State& state) {
+  TextData& data = textData();
+  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
+  const auto& searches = data.searches[state.range(0)];
+  QueryLatencies latencies;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& search = searches[i++ % searches.size()];
+    latencies.time([&] {
+      data.first20->bindText(1, "search_name : " + NVXFTS5PrefixQueryForText(search.text));
+      int64_t sum = 0;
+      while (data.first20->step())
+        sum += data.first20->int64At(0);
+      data.first20->reset();
+      benchmark::DoNotOptimize(sum);
+    });
+  }
+  latencies.report(state);
+  reportLength(state);
+}
+BENCHMARK(BM_TextSearchFTS5PrefixFirst20)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// What a user may paste, with the bounds of central Zürich: 0 a word, 1 fifty thousand words,
+// 2 a megabyte without a space, 3 a hundred thousand spaces before a word.
+void BM_TextSearchLongText(benchmark::State& state) {
+  TextData& data = textData();
+  if (!data.error.empty()) return state.SkipWithError(data.error.c_str());
+  std::string text;
+  switch (state.range(0)) {
+    case 0:
+      text = "Zürich";
+      break;
+    case 1:
+      for (int i = 0; i < 50000; ++i) text += i % 2 ? "zürich " : "bahnhof ";
+      break;
+    case 2:
+      text.assign(1 << 20, 'z');
+      break;
+    default:
+      text = std::string(100000, ' ') + "Zürich";
+  }
+  auto bounds = NVXCoordinateBounds::initWithCoordinateCoordinate({47.362, 8.525}, {47.392, 8.560});
+  QueryLatencies latencies;
+  std::shared_ptr<const NSError> error;
+  for (auto _ : state) {
+    latencies.time([&] {
+      benchmark::DoNotOptimize(data.database->autocompleteQueryBoundsError(text, bounds, &error));
+    });
+  }
+  latencies.report(state);
+  state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_TextSearchLongText)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

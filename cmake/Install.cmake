@@ -20,6 +20,8 @@ endforeach()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/placepicker/bundle/VorlenPlacePicker.bundle
                   ${PROJECT_SOURCE_DIR}/sdk/places/resources/NVXPlaces.bundle
+                  ${PROJECT_SOURCE_DIR}/platform/uikit/resources/UIKit.bundle
+                  ${PROJECT_SOURCE_DIR}/sdk/maps/resources/NVXMaps.bundle
   DESTINATION ${CMAKE_INSTALL_DATADIR}/LocaraPlaces)
 install(FILES ${PROJECT_SOURCE_DIR}/placepicker/bundle/ARTWORK.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/LocaraPlaces/VorlenPlacePicker.bundle)

@@ -11,10 +11,12 @@
 #endif
 
 #if NVX_DEMO_HAS_RENDERER
+#include "render/NVXFontTextMeasure.h"
 #include "render/NVXViewRenderer.h"
 #else
-// Only ever held as an empty pointer in a build without the renderer.
+// Only ever held as empty pointers in a build without the renderer.
 class NVXViewRenderer {};
+class NVXFontTextMeasure {};
 #endif
 
 bool NVXDemoFrameRenderer::isAvailable() {
@@ -30,6 +32,8 @@ NVXDemoFrameRenderer::NVXDemoFrameRenderer(double scale,
                                            std::shared_ptr<NVXPlacesAreaQuery> placeDots)
     : scale_(scale) {
 #if NVX_DEMO_HAS_RENDERER
+  // The picker is laid out for the text as it is drawn.
+  measure_ = std::make_unique<NVXFontTextMeasure>();
   renderer_ = std::make_unique<NVXViewRenderer>(scale);
   renderer_->setPlaceDotProvider(NVXDemoPlaceDots::providerForAreaQuery(std::move(placeDots)));
 #else

@@ -7,10 +7,12 @@
 class CGImage;
 class UIWindow;
 class NVXPlacesAreaQuery;
+class NVXFontTextMeasure;
 class NVXViewRenderer;
 
 // The demo's pixels: the renderer when the program was built with it, else nothing (a
-// scripted session still runs; only screenshots and frames are refused). Maps show the places
+// scripted session still runs; only screenshots and frames are refused). While it lives, text
+// is laid out with the renderer's fonts (NVXFontTextMeasure). Maps show the places
 // of the area query as dots (NVXDemoPlaceDots); none without one.
 class NVXDemoFrameRenderer {
  public:
@@ -35,5 +37,6 @@ class NVXDemoFrameRenderer {
 
  private:
   double scale_;
+  std::unique_ptr<NVXFontTextMeasure> measure_;
   std::unique_ptr<NVXViewRenderer> renderer_;
 };

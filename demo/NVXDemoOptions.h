@@ -31,9 +31,13 @@ struct NVXDemoOptions {
   std::optional<std::string> language;
   // None: the platform's default screen.
   std::optional<NVXDemoScreenSize> screen;
+  // The device's appearance setting: light unless dark is asked for.
+  bool darkAppearance = false;
   // A folder for a PNG of every frame shown.
   std::optional<std::string> framesFolder;
   std::optional<std::string> scriptPath;
+  // The places database to answer from; none: the one the places service finds.
+  std::optional<std::string> databasePath;
   bool noWindow = false;
   bool help = false;
 };

@@ -120,6 +120,12 @@ std::string readScreen(std::string_view value, NVXDemoOptions& options) {
   return {};
 }
 
+std::string readAppearance(std::string_view value, NVXDemoOptions& options) {
+  if (value != "light" && value != "dark") return "expected light or dark";
+  options.darkAppearance = value == "dark";
+  return {};
+}
+
 std::string readFolderOrFile(std::string_view value, std::optional<std::string>& into) {
   if (value.empty()) return "expected a path";
   into = std::string(value);
@@ -133,6 +139,7 @@ const std::map<std::string, Reader, std::less<>>& valueOptions() {
       {"--search-type", readSearchType},
       {"--language", readLanguage},
       {"--screen", readScreen},
+      {"--appearance", readAppearance},
       {"--frames",
        [](std::string_view value, NVXDemoOptions& options) {
          return readFolderOrFile(value, options.framesFolder);
@@ -140,6 +147,10 @@ const std::map<std::string, Reader, std::less<>>& valueOptions() {
       {"--script",
        [](std::string_view value, NVXDemoOptions& options) {
          return readFolderOrFile(value, options.scriptPath);
+       }},
+      {"--db",
+       [](std::string_view value, NVXDemoOptions& options) {
+         return readFolderOrFile(value, options.databasePath);
        }},
   };
   return readers;
@@ -193,8 +204,11 @@ standard output: {"outcome":"picked","place":{...}}, {"outcome":"cancelled"} or
 {"outcome":"error","domain":...,"code":...,"description":...}.
 
 With a display it opens a window: drag to pan the map, use the wheel (or pinch on a touch
-screen) to zoom, click to tap, type into the text search; Escape goes back; closing the
-window cancels. Without a display, or with --script, it plays a scripted session instead.
+screen) to zoom, or to scroll a list under the pointer, click to tap, type into the text
+search; Escape goes back; closing the window cancels; resizing it lays the picker out for the
+new size. The keyboard works too: Tab and Shift-Tab move a focus ring, Up and Down go from row
+to row, Return taps what has the focus, the arrows pan the map while nothing else has it, +
+and - zoom. Without a display, or with --script, it plays a scripted session instead.
 
 Options:
   --viewport LAT1,LON1,LAT2,LON2  the map area to open on (default: the device location)
@@ -202,9 +216,15 @@ Options:
                         47.37771,8.54015); 'none' for a device without a fix
   --search-type N       0 hides the search button (default: 1)
   --language CODE       the language of the texts, e.g. de, fr, es, ja
-  --screen WxH[@S]      the device screen in points and its scale (default: 390x844@3)
+  --screen WxH[@S]      the device screen in points and its scale (default: 390x844@3);
+                        wide screens (844x390, 1180x820) show the list beside the map
+  --appearance MODE     light or dark (default: light)
   --frames DIR          writes every frame shown as DIR/frame-NNNNNN.png
   --script FILE         plays the session in FILE (see below) instead of opening a window
+  --db FILE             the places database to answer from (default: the file
+                        $NVX_PLACES_DATABASE names, else the one the places service finds:
+                        places.db beside the library, in the install prefix, or the source
+                        tree's .data/places.db)
   --no-window           plays the built-in session instead of opening a window
   --help                shows this text
 
@@ -221,8 +241,10 @@ Script lines (blank lines and lines starting with '#' are skipped):
   back                  taps the navigation bar's back or Cancel control
   cancel                cancels the picker, as closing the window does
   screenshot PATH       writes the current frame as a PNG
-A scripted session runs on its own clock, so waits take no real time. It ends when the
-picker closes, or else at the end of the script, which cancels the picker.
+A scripted session runs on its own clock, so waits take no real time; while the places
+service works, the session's time stands still, so the 10 seconds of 'wait results' are the
+picker's own, however slow the machine. It ends when the picker closes, or else at the end of
+the script, which cancels the picker.
 
 Exit status: 0 picked or cancelled, 2 the picker reported an error, 1 the session could not
 go on (a script step failed, the window could not be shown), 64 bad options, 65 a bad script,

@@ -18,10 +18,13 @@
 #include "demo/NVXDemoScriptParser.h"
 #include "demo/NVXDemoScriptRunner.h"
 #include "demo/NVXDemoSessionClock.h"
+#include "demo/NVXDemoTexts.h"
 #include "placepicker/VorlenPlacePicker.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIScreen.h"
 #include "sdk/maps/NVXLocationSource.h"
+#include "sdk/places/NVXEmbeddedPlacesBackend.h"
+#include "sdk/places/NVXInMemoryPlacesBackend.h"
 
 #ifndef NVX_DEMO_HAS_WINDOW
 #define NVX_DEMO_HAS_WINDOW 0
@@ -192,6 +195,10 @@ int NVXDemoProgram::run(const std::vector<std::string>& arguments) {
       return kExitUsage;
     }
   }
+  if (std::dynamic_pointer_cast<NVXInMemoryPlacesBackend>(
+          NVXPlacesClient::sharedClient()->backend()))
+    say("no places database found: answering from the sample places of central Zurich; "
+        "make data (tools/setup-data.sh) builds the full one");
   // Read before anything shows, so that a bad script is refused at once.
   bool wantsWindow = !options.scriptPath && !options.noWindow;
   LoadedScript loaded;
@@ -200,15 +207,30 @@ int NVXDemoProgram::run(const std::vector<std::string>& arguments) {
     if (loaded.failureStatus) return loaded.failureStatus;
   }
 
-  if (options.language) NSBundle::setPreferredLanguagesOverride({{*options.language}});
+  if (options.language) {
+    NSBundle::setPreferredLanguagesOverride({{*options.language}});
+    if (std::string problem = NVXDemoLanguageProblem(*options.language); !problem.empty())
+      say(problem);
+  }
   if (options.screen) {
     auto screen = UIScreen::mainScreen();
     screen->setBounds(CGRectMake(0, 0, options.screen->width, options.screen->height));
     screen->setScale(options.screen->scale);
   }
+  if (options.darkAppearance) UIScreen::mainScreen()->setUserInterfaceStyle(UIUserInterfaceStyleDark);
   if (options.location) {
     NVXLocationSource::sharedSource()->deliverLocation(CLLocation::initWithLatitudeLongitude(
         options.location->latitude, options.location->longitude));
+  }
+
+  if (options.databasePath) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(*options.databasePath, ignored)) {
+      say("--db " + *options.databasePath + ": there is no such file");
+      return kExitUsage;
+    }
+    NVXPlacesClient::sharedClient()->setBackend(
+        NVXEmbeddedPlacesBackend::initWithDatabasePath(*options.databasePath));
   }
 
   // The map's place dots come from the file the picker answers from; only drawn maps need them.

@@ -20,11 +20,17 @@ void NVXDemoSessionClock::runTurns() {
   NSRunLoop::mainRunLoop().runUntilIdle();
 }
 
-void NVXDemoSessionClock::frame() {
+void NVXDemoSessionClock::waitForOthers() {
+  if (!othersAreWorking_) return;
   auto& loop = NSRunLoop::mainRunLoop();
-  bool waitingForOthers = loop.pendingTaskCount() == 0 && othersAreWorking_ && othersAreWorking_();
-  loop.advanceBy(kFrameInterval);
-  if (waitingForOthers) std::this_thread::sleep_for(std::chrono::duration<double>(kFrameInterval));
+  while (loop.pendingTaskCount() == 0 && othersAreWorking_())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void NVXDemoSessionClock::frame() {
+  waitForOthers();
+  runTurns();
+  NSRunLoop::mainRunLoop().advanceBy(kFrameInterval);
   runTurns();
   if (onFrame_) onFrame_(now());
 }

@@ -4,9 +4,11 @@
 
 // The clock of a scripted session: the main run loop's virtual clock, moved on in frames of
 // 1/60 second, each frame announced (for the frames written and the progress told). Frames
-// take no real time, except while other threads work for the session (a backend answering on
-// its own thread): then each frame lasts as long as a real one, so that the work gets the
-// time a waiting person would give it, and no timeout of the session runs out early.
+// take no real time. While other threads work for the session (a backend answering on its own
+// thread) and the main thread has nothing to do, the session's time stands still until their
+// work is done, however long it takes on this machine: a session's waits and timeouts count
+// the picker's own time only, so a slow or loaded machine makes a session slower, never
+// different.
 class NVXDemoSessionClock {
  public:
   static constexpr double kFrameInterval = 1.0 / 60;
@@ -27,6 +29,8 @@ class NVXDemoSessionClock {
 
  private:
   void frame();
+  // Until the main thread has a task or no other thread works for the session.
+  void waitForOthers();
 
   FrameObserver onFrame_;
   std::function<bool()> othersAreWorking_;

@@ -18,7 +18,8 @@ class UIView;
 // session's clock. Each action returns an empty string when done, else what stood in the way.
 class NVXDemoUser {
  public:
-  // How long the user waits for the list, and for a screen change, before giving up.
+  // How long the user waits for the list, and for a screen change, before giving up: session
+  // time, in which the places service's work takes none (see NVXDemoSessionClock).
   static constexpr double kResultsTimeout = 10;
   static constexpr double kTransitionTimeout = 5;
 

@@ -4,20 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "demo/NVXDemoFrameRecorder.h"
 #include "demo/NVXDemoFrameRenderer.h"
+#include "demo/NVXDemoKeyboard.h"
+#include "demo/NVXDemoOptionsParser.h"
 #include "demo/NVXDemoPickerSession.h"
 #include "demo/NVXDemoProgressReporter.h"
+#include "demo/NVXDemoTexts.h"
 #include "demo/NVXDemoViewSearch.h"
+#include "demo/NVXDemoWheelScroller.h"
 #include "placepicker/VorlenPlacePicker.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UINavigationBar.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UITextField.h"
 
 namespace {
@@ -43,6 +49,11 @@ constexpr double kZoomPerWheelStep = 0.5;
 constexpr double kPinchRelease = 0.2;
 // A pinch whose zoom changed by this much is lifted and a new one starts.
 constexpr double kMaxPinchZoom = 3;
+// An arrow key's drag of the map: the finger glides its step over kKeyPanDuration, and once no
+// key has come for kKeyPanRest more it lifts (at rest, so the map does not fling).
+constexpr int kKeyboardFinger = 4;
+constexpr double kKeyPanDuration = 0.12;
+constexpr double kKeyPanRest = 0.15;
 
 double seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -57,7 +68,10 @@ struct NVXDemoWindow::Parts {
   SDL_Texture* texture = nullptr;
   int pixelWidth = 0;
   int pixelHeight = 0;
+  double pixelsPerPoint = 1;
   NVXDemoScreenSize screen;
+  // The window's size changed since the last frame: the next one is laid out for it.
+  bool resized = false;
   bool recordsFrames = false;
   std::unique_ptr<NVXDemoFrameRenderer> frames;
   Sink log;
@@ -77,6 +91,29 @@ struct NVXDemoWindow::Parts {
 
 namespace {
 
+// The keyboard's key for an SDL key; +, = and - are text while a field is being edited.
+std::optional<NVXDemoKey> demoKeyFor(SDL_Keycode key, uint16_t modifiers, bool editing) {
+  if (key == SDLK_TAB) return modifiers & KMOD_SHIFT ? NVXDemoKey::BackTab : NVXDemoKey::Tab;
+  if (editing && (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_MINUS)) return std::nullopt;
+  static const std::pair<SDL_Keycode, NVXDemoKey> kKeys[] = {
+      {SDLK_UP, NVXDemoKey::Up},
+      {SDLK_DOWN, NVXDemoKey::Down},
+      {SDLK_LEFT, NVXDemoKey::Left},
+      {SDLK_RIGHT, NVXDemoKey::Right},
+      {SDLK_RETURN, NVXDemoKey::Return},
+      {SDLK_KP_ENTER, NVXDemoKey::Return},
+      {SDLK_PLUS, NVXDemoKey::ZoomIn},
+      {SDLK_EQUALS, NVXDemoKey::ZoomIn},
+      {SDLK_KP_PLUS, NVXDemoKey::ZoomIn},
+      {SDLK_MINUS, NVXDemoKey::ZoomOut},
+      {SDLK_KP_MINUS, NVXDemoKey::ZoomOut},
+  };
+  for (const auto& [code, demoKey] : kKeys) {
+    if (code == key) return demoKey;
+  }
+  return std::nullopt;
+}
+
 // Turns a person's input into touches on the picker's window; one per run of the window.
 class InputTranslator {
  public:
@@ -90,6 +127,7 @@ class InputTranslator {
       case SDL_QUIT:
         return false;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) parts_.resized = true;
         return event.window.event != SDL_WINDOWEVENT_CLOSE;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
@@ -116,7 +154,7 @@ class InputTranslator {
         if (auto field = editingField()) field->simulateTypeText(event.text.text);
         return true;
       case SDL_KEYDOWN:
-        key(event.key.keysym.sym);
+        key(event.key.keysym.sym, event.key.keysym.mod);
         return true;
       default:
         return true;
@@ -133,12 +171,20 @@ class InputTranslator {
   // Lifts the wheel's fingers once the wheel has rested.
   void tick(double now) {
     if (pinchActive_ && now - lastWheel_ > kPinchRelease) endPinch();
+    if (wheelScroller_.isScrolling() && now - lastWheel_ > kPinchRelease) wheelScroller_.release();
+    keyPanTick(now);
   }
+
+  // The keyboard's focus, to draw its ring.
+  std::optional<UIAccessibilityItem> focusedItem() { return keyboard_.focusedItem(); }
 
   // Lifts every finger still down (the window closes).
   void liftAll() {
     if (mouseIsDown_) mouseUp(pointer_);
     if (pinchActive_) endPinch();
+    if (keyPanActive_) send(&UIWindow::sendTouchEnded, kKeyboardFinger, keyPanAt_);
+    keyPanActive_ = false;
+    wheelScroller_.release();
     for (const auto& [id, finger] : screenFingers_)
       send(&UIWindow::sendTouchCancelled, finger);
     screenFingers_.clear();
@@ -193,15 +239,22 @@ class InputTranslator {
     if (event.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
     if (steps == 0 || mouseIsDown_) return;
     lastWheel_ = seconds();
+    auto window = session_.window();
+    if (!pinchActive_ && window && wheelScroller_.scroll(*window, pointer_, steps)) return;
+    zoomAbout(pointer_, steps);
+  }
+
+  // A pinch about the point on the open map, spread or closed by the steps.
+  void zoomAbout(CGPoint centre, double steps) {
     if (pinchActive_ && std::abs(std::log2(spread_ / kPinchStartSpread)) >= kMaxPinchZoom)
       endPinch();
     if (!pinchActive_) {
       // Both fingers must land on the map for it to pinch.
-      if (!overOpenMap(CGPointMake(pointer_.x - kPinchStartSpread / 2, pointer_.y)) ||
-          !overOpenMap(CGPointMake(pointer_.x + kPinchStartSpread / 2, pointer_.y)))
+      if (!overOpenMap(CGPointMake(centre.x - kPinchStartSpread / 2, centre.y)) ||
+          !overOpenMap(CGPointMake(centre.x + kPinchStartSpread / 2, centre.y)))
         return;
       pinchActive_ = true;
-      pinchCentre_ = pointer_;
+      pinchCentre_ = centre;
       spread_ = kPinchStartSpread;
       placePinchFingers(&UIWindow::sendTouchBegan);
     }
@@ -246,15 +299,67 @@ class InputTranslator {
     return nullptr;
   }
 
-  void key(SDL_Keycode key) {
+  void key(SDL_Keycode key, uint16_t modifiers) {
     if (key == SDLK_ESCAPE) {
       tapBackControl();
       return;
     }
     auto field = editingField();
-    if (!field) return;
-    if (key == SDLK_BACKSPACE) field->simulateBackspace();
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) field->simulateReturnKey();
+    if (key == SDLK_BACKSPACE) {
+      if (field) field->simulateBackspace();
+      return;
+    }
+    std::optional<NVXDemoKey> pressed = demoKeyFor(key, modifiers, field != nullptr);
+    if (!pressed) return;
+    NVXDemoKeyAction action = keyboard_.press(*pressed);
+    if (!action.handled) {
+      if (*pressed == NVXDemoKey::Return && field) field->simulateReturnKey();
+      return;
+    }
+    if (action.zoomSteps != 0) {
+      lastWheel_ = seconds();
+      zoomAbout(openMapCentre(), action.zoomSteps);
+    }
+    if (action.pan.x != 0 || action.pan.y != 0) keyPan(action.pan);
+  }
+
+  // The middle of the map above the list, where the pin stands.
+  CGPoint openMapCentre() const {
+    auto map = session_.map();
+    if (!map) return pointer_;
+    auto screen = session_.screen();
+    CGPoint pin = screen ? map->projection().pointForCoordinate(screen->pinCoordinate())
+                         : CGPointMake(CGRectGetMidX(map->bounds()), CGRectGetMidY(map->bounds()));
+    return map->convertPointToView(pin, nullptr);
+  }
+
+  void keyPan(CGPoint by) {
+    double now = seconds();
+    if (!keyPanActive_) {
+      keyPanActive_ = true;
+      keyPanAt_ = keyPanFrom_ = keyPanTo_ = openMapCentre();
+      keyPanStepStart_ = now;
+      send(&UIWindow::sendTouchBegan, kKeyboardFinger, keyPanAt_);
+    }
+    keyPanFrom_ = keyPanAt_;
+    keyPanTo_ = CGPointMake(keyPanTo_.x + by.x, keyPanTo_.y + by.y);
+    keyPanStepStart_ = now;
+  }
+
+  // Glides the keyboard's finger towards where the keys sent it, then rests and lifts.
+  void keyPanTick(double now) {
+    if (!keyPanActive_) return;
+    double t = std::clamp((now - keyPanStepStart_) / kKeyPanDuration, 0.0, 1.0);
+    CGPoint at = CGPointMake(keyPanFrom_.x + (keyPanTo_.x - keyPanFrom_.x) * t,
+                             keyPanFrom_.y + (keyPanTo_.y - keyPanFrom_.y) * t);
+    if (at.x != keyPanAt_.x || at.y != keyPanAt_.y) {
+      keyPanAt_ = at;
+      send(&UIWindow::sendTouchMoved, kKeyboardFinger, at);
+    }
+    if (now - keyPanStepStart_ > kKeyPanDuration + kKeyPanRest) {
+      send(&UIWindow::sendTouchEnded, kKeyboardFinger, keyPanAt_);
+      keyPanActive_ = false;
+    }
   }
 
   void tapBackControl() const {
@@ -270,6 +375,11 @@ class InputTranslator {
 
   NVXDemoWindow::Parts& parts_;
   NVXDemoPickerSession& session_;
+  NVXDemoKeyboard keyboard_{session_};
+  NVXDemoWheelScroller wheelScroller_;
+  bool keyPanActive_ = false;
+  CGPoint keyPanAt_, keyPanFrom_, keyPanTo_;
+  double keyPanStepStart_ = 0;
   bool mouseIsDown_ = false;
   CGPoint pointer_;
   bool pinchActive_ = false;
@@ -281,6 +391,29 @@ class InputTranslator {
   bool arrived_ = false;
 };
 
+// The keyboard's focus: a blue ring just outside the item's frame (in points), over the
+// picture, in the blue of the item's appearance (brighter in the dark).
+void drawFocusRing(const NVXDemoWindow::Parts& parts, const UIAccessibilityItem& item) {
+  constexpr double kOutset = 2;
+  constexpr double kWidth = 3;
+  static const UIColor kRingColor =
+      UIColor::colorWithLightDark(UIColor::systemBlueColor(), {10.0 / 255, 132.0 / 255, 1, 1});
+  UIColor color = item.view ? item.view->resolvedColor(kRingColor) : kRingColor;
+  CGRect frame = item.frame;
+  double scale = parts.pixelWidth / parts.screen.width;
+  auto px = [&](double points) { return static_cast<int>(std::lround(points * scale)); };
+  int x = px(frame.origin.x - kOutset), y = px(frame.origin.y - kOutset);
+  int w = px(frame.size.width + 2 * kOutset), h = px(frame.size.height + 2 * kOutset);
+  int t = std::max(1, px(kWidth));
+  auto byte = [](double c) {
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+  };
+  SDL_SetRenderDrawColor(parts.renderer, byte(color.red), byte(color.green), byte(color.blue),
+                         0xFF);
+  const SDL_Rect sides[] = {{x, y, w, t}, {x, y + h - t, w, t}, {x, y, t, h}, {x + w - t, y, t, h}};
+  SDL_RenderFillRects(parts.renderer, sides, 4);
+}
+
 // A spinner's phase follows the clock, so it needs every frame.
 bool hasSpinningIndicator(const std::shared_ptr<UIView>& view) {
   if (view->isHidden()) return false;
@@ -291,6 +424,36 @@ bool hasSpinningIndicator(const std::shared_ptr<UIView>& view) {
     if (hasSpinningIndicator(child)) return true;
   }
   return false;
+}
+
+// A window of another size shows a screen of that size at the same pixels a point, as a device
+// turned or a window resized: the screen and the picker's window take the new bounds, so that
+// the next layout pass lays the picker out for them.
+void takeNewWindowSize(NVXDemoWindow::Parts& parts, NVXDemoPickerSession& session) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(parts.renderer, &width, &height) != 0 || width <= 0 ||
+      height <= 0 || (width == parts.pixelWidth && height == parts.pixelHeight))
+    return;
+  SDL_Texture* texture = SDL_CreateTexture(
+      parts.renderer, parts.recordsFrames ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+      SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture) {
+    parts.say(std::string("the resized window's texture cannot be made: ") + SDL_GetError());
+    return;
+  }
+  SDL_DestroyTexture(parts.texture);
+  parts.texture = texture;
+  parts.pixelWidth = width;
+  parts.pixelHeight = height;
+  parts.screen.width = width / parts.pixelsPerPoint;
+  parts.screen.height = height / parts.pixelsPerPoint;
+  CGRect bounds = CGRectMake(0, 0, parts.screen.width, parts.screen.height);
+  UIScreen::mainScreen()->setBounds(bounds);
+  if (auto window = session.window()) window->setFrame(bounds);
+  char line[96];
+  std::snprintf(line, sizeof line, "the window is now %g x %g points", parts.screen.width,
+                parts.screen.height);
+  parts.say(line);
 }
 
 }  // namespace
@@ -344,8 +507,9 @@ std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(
   fit = std::max(fit, 0.25);
   int width = static_cast<int>(std::lround(screen.width * fit));
   int height = static_cast<int>(std::lround(screen.height * fit));
-  parts->window = SDL_CreateWindow("Pick a place", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_ALLOW_HIGHDPI);
+  parts->window = SDL_CreateWindow(NVXDemoLocalizedString("Place Picker Demo").c_str(),
+                                   SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!parts->window) {
     error = std::string("the window cannot be made: ") + SDL_GetError();
     return nullptr;
@@ -367,6 +531,10 @@ std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(
     return nullptr;
   }
   double pixelsPerPoint = parts->pixelWidth / screen.width;
+  parts->pixelsPerPoint = pixelsPerPoint;
+  // No smaller than the smallest screen the options accept.
+  int smallest = static_cast<int>(std::lround(NVXDemoOptionsParser::kMinScreenPoints * fit));
+  SDL_SetWindowMinimumSize(parts->window, smallest, smallest);
   parts->frames = std::make_unique<NVXDemoFrameRenderer>(pixelsPerPoint, std::move(placeDots));
   char line[160];
   std::snprintf(line, sizeof line,
@@ -402,6 +570,10 @@ NVXDemoWindow::Result NVXDemoWindow::run(NVXDemoPickerSession& session,
       }
     }
     input.tick(frameStart);
+    if (parts.resized) {
+      parts.resized = false;
+      takeNewWindowSize(parts, session);
+    }
     bool worked = false;
     while (loop.runOneTurn())
       worked = true;
@@ -445,6 +617,7 @@ NVXDemoWindow::Result NVXDemoWindow::run(NVXDemoPickerSession& session,
       }
       SDL_RenderClear(parts.renderer);
       SDL_RenderCopy(parts.renderer, parts.texture, nullptr, nullptr);
+      if (auto focused = input.focusedItem()) drawFocusRing(parts, *focused);
       SDL_RenderPresent(parts.renderer);
     }
     double rest = frameStart + kFrameInterval - seconds();

@@ -15,9 +15,13 @@ class NVXPlacesAreaQuery;
 // The demo on a real display: an SDL window showing the picker's window at up to 60 frames a
 // second, scaled to fit the display, on the main run loop's real clock. A person's input
 // becomes touches in window coordinates: a left-button drag is a finger, a click a tap, the
-// wheel a two-finger pinch about the pointer (held while the wheel turns), a touch screen's
-// fingers are fingers; typed text, Backspace and Return go to the text field being edited;
-// Escape taps the navigation bar's back (or Cancel) control; closing the window cancels.
+// wheel a two-finger pinch about the pointer (held while the wheel turns) or, over a list, a
+// scroll of it; a touch screen's fingers are fingers; typed text, Backspace and Return go to
+// the text field being edited; Escape taps the navigation bar's back (or Cancel) control;
+// closing the window cancels. The keyboard also works as NVXDemoKeyboard says: Tab moves a
+// focus ring through the map, its markers, the buttons and the rows, arrows move it from row to
+// row or pan the map, Return taps what it is on, + and - zoom. Resizing the window resizes the
+// screen (at the same pixels a point), and the picker is laid out again for it.
 class NVXDemoWindow {
  public:
   using Sink = std::function<void(const std::string& line)>;

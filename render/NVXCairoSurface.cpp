@@ -92,3 +92,48 @@ void NVXClipToAlignedRect(cairo_t* cr, CGRect rect) {
   cairo_rectangle(cr, aligned.origin.x, aligned.origin.y, aligned.size.width, aligned.size.height);
   cairo_clip(cr);
 }
+
+NVXPixelPlacement NVXPixelPlacementOfRect(cairo_t* cr, CGRect rect, NVXPixelRounding rounding) {
+  NVXPixelPlacement placement;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  placement.upright = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+  double x1 = rect.origin.x, y1 = rect.origin.y;
+  double x2 = x1 + rect.size.width, y2 = y1 + rect.size.height;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  bool nearest = rounding == NVXPixelRounding::Nearest;
+  placement.left = nearest ? std::round(x1) : std::floor(x1);
+  placement.top = nearest ? std::round(y1) : std::floor(y1);
+  placement.width = (nearest ? std::round(x2) : std::ceil(x2)) - placement.left;
+  placement.height = (nearest ? std::round(y2) : std::ceil(y2)) - placement.top;
+  auto inFractions = [](double pixels) {
+    return std::isfinite(pixels) ? std::llround(pixels * 1024) : int64_t{0};
+  };
+  placement.edges[0] = inFractions(x1 - placement.left);
+  placement.edges[1] = inFractions(y1 - placement.top);
+  placement.edges[2] = inFractions(x2 - placement.left);
+  placement.edges[3] = inFractions(y2 - placement.top);
+  return placement;
+}
+
+void NVXCopySurfaceOnPixels(cairo_t* cr, cairo_surface_t* surface, double x, double y,
+                            double width, double height, double alpha) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, surface, x, y);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_clip(cr);
+  if (alpha >= 1) {
+    cairo_paint(cr);
+  } else {
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}
+
+uint64_t NVXPixelKey::mixedInto(uint64_t hash) const {
+  for (int64_t v : {int64_t{width}, int64_t{height}, edges[0], edges[1], edges[2], edges[3]})
+    hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+  return hash;
+}

@@ -64,11 +64,28 @@ void NVXDrawLocationTarget(cairo_t* cr, CGRect rect, UIColor color) {
   cairo_restore(cr);
 }
 
+namespace {
+
+constexpr double kDeviceRing = 9, kDeviceDot = 6.5;
+
+bool showsAccuracy(double accuracyRadius) {
+  return std::isfinite(accuracyRadius) && accuracyRadius > kDeviceRing;
+}
+
+}  // namespace
+
+double NVXDeviceLocationExtent(double accuracyRadius) {
+  // The shadow is a point larger and lower; the accuracy ring's line half a point wider.
+  double shadow = kDeviceRing + 1 + 0.75;
+  return showsAccuracy(accuracyRadius) ? std::max(shadow, std::min(accuracyRadius, 10000.0) + 0.5)
+                                       : shadow;
+}
+
 void NVXDrawDeviceLocation(cairo_t* cr, CGPoint centre, double accuracyRadius, double alpha) {
-  constexpr double kRing = 9, kDot = 6.5;
+  constexpr double kRing = kDeviceRing, kDot = kDeviceDot;
   cairo_save(cr);
   cairo_new_path(cr);
-  if (std::isfinite(accuracyRadius) && accuracyRadius > kRing) {
+  if (showsAccuracy(accuracyRadius)) {
     cairo_arc(cr, centre.x, centre.y, std::min(accuracyRadius, 10000.0), 0, 2 * kPi);
     setSource(cr, kLocationBlue, 0.12 * alpha);
     cairo_fill_preserve(cr);

@@ -82,11 +82,42 @@ UIColor NVXMapStyleApplyStylers(UIColor base, const NVXMapStyleStylers& stylers)
   return fromHSL(hsl, color.alpha);
 }
 
-NVXMapPalette NVXMapPalette::paletteForStyle(const NVXMapStyle* style) {
+namespace {
+
+// What the map is drawn with before its style changes anything, in each appearance.
+struct BaseColours {
+  UIColor water, land, border, regionBorder;
+  UIColor highwayFill, highwayCasing, arterialFill, arterialCasing, localFill, localCasing;
+  UIColor railway, dot, dotLabel, dotLabelHalo;
+};
+
+const BaseColours& baseColours(UIUserInterfaceStyle appearance) {
+  static const BaseColours light{
+      {0.667, 0.855, 1.0, 1},  {0.949, 0.937, 0.914, 1}, {0.62, 0.58, 0.70, 1},
+      {0.74, 0.70, 0.80, 1},   {0.99, 0.84, 0.55, 1},    {0.88, 0.66, 0.36, 1},
+      {1.0, 0.95, 0.72, 1},    {0.86, 0.78, 0.58, 1},    {1, 1, 1, 1},
+      {0.84, 0.82, 0.79, 1},   {0.56, 0.56, 0.60, 1},    {0.40, 0.46, 0.55, 1},
+      {0.30, 0.33, 0.38, 1},   {1, 1, 1, 0.9}};
+  // Night colours: the land a little lighter than the screen's black so that the list and the
+  // bars stand out against it, the water a deep blue that still reads as water.
+  static const BaseColours dark{
+      {0.122, 0.208, 0.310, 1}, {0.149, 0.153, 0.165, 1}, {0.46, 0.43, 0.56, 1},
+      {0.34, 0.32, 0.41, 1},    {0.54, 0.42, 0.23, 1},    {0.33, 0.25, 0.14, 1},
+      {0.37, 0.35, 0.30, 1},    {0.24, 0.23, 0.21, 1},    {0.27, 0.28, 0.30, 1},
+      {0.19, 0.19, 0.21, 1},    {0.42, 0.42, 0.46, 1},    {0.60, 0.66, 0.75, 1},
+      {0.80, 0.82, 0.86, 1},    {0.09, 0.09, 0.11, 0.85}};
+  return appearance == UIUserInterfaceStyleDark ? dark : light;
+}
+
+}  // namespace
+
+NVXMapPalette NVXMapPalette::paletteForStyle(const NVXMapStyle* style,
+                                             UIUserInterfaceStyle appearance) {
+  const BaseColours& base = baseColours(appearance);
   NVXMapPalette p;
-  p.water = styled(style, "water", "geometry.fill", {0.667, 0.855, 1.0, 1});
-  p.land = styled(style, "landscape", "geometry.fill", {0.949, 0.937, 0.914, 1});
-  p.border = styled(style, "administrative.country", "geometry.stroke", {0.62, 0.58, 0.70, 1});
+  p.water = styled(style, "water", "geometry.fill", base.water);
+  p.land = styled(style, "landscape", "geometry.fill", base.land);
+  p.border = styled(style, "administrative.country", "geometry.stroke", base.border);
   p.showsWater = visible(style, "water", "geometry.fill");
   p.showsLand = visible(style, "landscape", "geometry.fill");
   p.showsBorders = visible(style, "administrative.country", "geometry.stroke");
@@ -94,9 +125,22 @@ NVXMapPalette NVXMapPalette::paletteForStyle(const NVXMapStyle* style) {
     auto stylers = style->stylersForFeatureElement("administrative.country", "geometry.stroke");
     if (stylers.weight && *stylers.weight > 0) p.borderWidth = std::min(*stylers.weight, 8.0);
   }
-  p.dot = styled(style, "poi", "geometry.fill", {0.40, 0.46, 0.55, 1});
-  p.dotLabel = styled(style, "poi", "labels.text.fill", {0.30, 0.33, 0.38, 1});
-  p.dotLabelHalo = styled(style, "poi", "labels.text.stroke", {1, 1, 1, 0.9});
+  p.regionBorder = styled(style, "administrative.province", "geometry.stroke", base.regionBorder);
+  p.showsRegionBorders = visible(style, "administrative.province", "geometry.stroke");
+  p.highwayFill = styled(style, "road.highway", "geometry.fill", base.highwayFill);
+  p.highwayCasing = styled(style, "road.highway", "geometry.stroke", base.highwayCasing);
+  p.arterialFill = styled(style, "road.arterial", "geometry.fill", base.arterialFill);
+  p.arterialCasing = styled(style, "road.arterial", "geometry.stroke", base.arterialCasing);
+  p.localFill = styled(style, "road.local", "geometry.fill", base.localFill);
+  p.localCasing = styled(style, "road.local", "geometry.stroke", base.localCasing);
+  p.showsHighways = visible(style, "road.highway", "geometry");
+  p.showsArterials = visible(style, "road.arterial", "geometry");
+  p.showsLocalRoads = visible(style, "road.local", "geometry");
+  p.railway = styled(style, "transit.line", "geometry.fill", base.railway);
+  p.showsRailways = visible(style, "transit.line", "geometry");
+  p.dot = styled(style, "poi", "geometry.fill", base.dot);
+  p.dotLabel = styled(style, "poi", "labels.text.fill", base.dotLabel);
+  p.dotLabelHalo = styled(style, "poi", "labels.text.stroke", base.dotLabelHalo);
   p.showsDots = visible(style, "poi", "geometry.fill");
   p.showsDotLabels = visible(style, "poi", "labels.text.fill");
   return p;
@@ -104,13 +148,16 @@ NVXMapPalette NVXMapPalette::paletteForStyle(const NVXMapStyle* style) {
 
 uint64_t NVXMapPalette::tileSignature() const {
   uint64_t hash = 14695981039346656037ull;
-  for (const UIColor& c : {water, land, border}) {
+  for (const UIColor& c : {water, land, border, regionBorder, highwayFill, highwayCasing,
+                           arterialFill, arterialCasing, localFill, localCasing, railway}) {
     mix(hash, c.red);
     mix(hash, c.green);
     mix(hash, c.blue);
     mix(hash, c.alpha);
   }
   mix(hash, borderWidth);
-  mix(hash, (showsWater ? 1 : 0) + (showsLand ? 2 : 0) + (showsBorders ? 4 : 0));
+  mix(hash, (showsWater ? 1 : 0) + (showsLand ? 2 : 0) + (showsBorders ? 4 : 0) +
+                (showsRegionBorders ? 8 : 0) + (showsHighways ? 16 : 0) +
+                (showsArterials ? 32 : 0) + (showsLocalRoads ? 64 : 0) + (showsRailways ? 128 : 0));
   return hash;
 }

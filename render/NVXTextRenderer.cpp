@@ -5,10 +5,12 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSUnicode.h"
 #include "render/NVXCairoSurface.h"
 
 namespace {
@@ -35,6 +37,59 @@ void showLayout(cairo_t* cr, PangoLayout* layout) {
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, layout);
   cairo_new_path(cr);
+}
+
+std::string fontKey(const UIFont& font) {
+  return std::to_string(font.pointSize) + (font.bold ? "b" : "") + (font.italic ? "i" : "");
+}
+
+std::string colourKey(const UIColor& c) {
+  return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) +
+         "," + std::to_string(c.alpha);
+}
+
+// What the runs set, for the layout cache: a run's range, font and colour.
+std::string runsKey(const NSAttributedString& runs) {
+  std::string key = "|runs";
+  for (const auto& run : runs.runs()) {
+    key += ":" + std::to_string(run.range.location) + "+" + std::to_string(run.range.length);
+    if (run.attributes.font) key += "f" + fontKey(*run.attributes.font);
+    if (run.attributes.foregroundColor) key += "c" + colourKey(*run.attributes.foregroundColor);
+  }
+  return key;
+}
+
+guint16 colourChannel(double value) {
+  return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+}
+
+// Pango attributes for the runs' fonts and colours, over their UTF-8 byte ranges. The label's
+// own font and colour apply where a run sets none.
+PangoAttrList* attributesForRuns(const NSAttributedString& runs) {
+  PangoAttrList* list = pango_attr_list_new();
+  const std::string& text = runs.string();
+  auto add = [&](PangoAttribute* attribute, const NSRange& range) {
+    attribute->start_index =
+        static_cast<guint>(NSUnicodeUTF8OffsetForUTF16Offset(text, range.location));
+    attribute->end_index = static_cast<guint>(NSUnicodeUTF8OffsetForUTF16Offset(text, range.end()));
+    pango_attr_list_insert(list, attribute);
+  };
+  for (const auto& run : runs.runs()) {
+    if (const auto& font = run.attributes.font) {
+      double size = std::isfinite(font->pointSize) ? std::clamp(font->pointSize, 1.0, 400.0) : 17;
+      add(pango_attr_size_new_absolute(static_cast<int>(size * PANGO_SCALE)), run.range);
+      add(pango_attr_weight_new(font->bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), run.range);
+      add(pango_attr_style_new(font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), run.range);
+    }
+    if (const auto& colour = run.attributes.foregroundColor) {
+      add(pango_attr_foreground_new(colourChannel(colour->red), colourChannel(colour->green),
+                                    colourChannel(colour->blue)),
+          run.range);
+      add(pango_attr_foreground_alpha_new(std::max<guint16>(1, colourChannel(colour->alpha))),
+          run.range);
+    }
+  }
+  return list;
 }
 
 std::string validUTF8(const std::string& text) {
@@ -90,6 +145,24 @@ PangoFontMap* sharedFontMap() {
 
 }  // namespace
 
+std::size_t NVXTextRenderer::TextKeyHash::operator()(const TextKeyView& key) const {
+  uint64_t h = std::hash<std::string_view>{}(key.text) ^ (std::hash<std::string_view>{}(key.runs) << 1);
+  for (double v : key.values)
+    h = (h ^ std::bit_cast<uint64_t>(v)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+bool NVXTextRenderer::TextKeyEqual::sameValues(const KeyValues& a, const KeyValues& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
+  }
+  return true;
+}
+
+NVXTextRenderer::KeyValues NVXTextRenderer::fontValues(const UIFont& font) {
+  return {font.pointSize, font.bold ? 1.0 : 0.0, font.italic ? 1.0 : 0.0};
+}
+
 NVXTextRenderer::NVXTextRenderer(double scale) : scale_(scale) {
   createContext();
 }
@@ -124,13 +197,15 @@ void NVXTextRenderer::createContext() {
 const NVXTextRenderer::CachedLayout* NVXTextRenderer::layoutFor(const std::string& text,
                                                                 const UIFont& font, double width,
                                                                 int lines, double height,
-                                                                NSTextAlignment alignment) {
+                                                                NSTextAlignment alignment,
+                                                                const NSAttributedString* runs) {
   if (!hasFonts_) return nullptr;
-  std::string key = text;
-  key += '\0';
-  key += std::to_string(font.pointSize) + (font.bold ? "b" : "") + (font.italic ? "i" : "") + "|" +
-         std::to_string(width) + "|" + std::to_string(lines) + "|" + std::to_string(height) + "|" +
-         std::to_string(static_cast<int>(alignment));
+  std::string runsText = runs ? runsKey(*runs) : std::string();
+  TextKeyView key{text, fontValues(font), runsText};
+  key.values[3] = width;
+  key.values[4] = lines;
+  key.values[5] = height;
+  key.values[6] = static_cast<int>(alignment);
   auto it = layouts_.find(key);
   if (it != layouts_.end()) {
     it->second.lastUsedFrame = frame_;
@@ -150,6 +225,11 @@ const NVXTextRenderer::CachedLayout* NVXTextRenderer::layoutFor(const std::strin
   pango_font_description_free(description);
   std::string valid = validUTF8(text);
   pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
+  if (runs && valid == text) {
+    PangoAttrList* attributes = attributesForRuns(*runs);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
   if (lines == 1) pango_layout_set_single_paragraph_mode(layout, TRUE);
   if (width > 0) {
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
@@ -164,45 +244,65 @@ const NVXTextRenderer::CachedLayout* NVXTextRenderer::layoutFor(const std::strin
   pango_layout_get_extents(layout, nullptr, &logical);
   CachedLayout cached{layout, static_cast<double>(logical.width) / PANGO_SCALE,
                       static_cast<double>(logical.height) / PANGO_SCALE, frame_};
-  return &layouts_.emplace(std::move(key), cached).first->second;
+  return &layouts_.emplace(TextKey{text, key.values, std::move(runsText)}, cached).first->second;
 }
 
-void NVXTextRenderer::drawTextInRect(cairo_t* cr, const std::string& text, const UIFont& font,
-                                     UIColor color, NSTextAlignment alignment, int numberOfLines,
-                                     CGRect rect) {
-  if (text.empty() || color.alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+std::optional<NVXTextRenderer::FittedText> NVXTextRenderer::fitTextInRect(
+    const std::string& text, const UIFont& font, NSTextAlignment alignment, int numberOfLines,
+    CGRect rect, const NSAttributedString* runs) {
+  if (text.empty() || rect.size.width <= 0 || rect.size.height <= 0) return std::nullopt;
   double available = rect.size.width;
   if (numberOfLines == 1) {
-    const CachedLayout* natural = layoutFor(text, font, 0, 1, 0);
-    if (!natural) return;
+    const CachedLayout* natural = layoutFor(text, font, 0, 1, 0, NSTextAlignmentLeft, runs);
+    if (!natural) return std::nullopt;
     double factor = 1;
     if (natural->width > available) {
       factor = std::max(kMinimumHorizontalScale, available / natural->width);
     }
     const CachedLayout* shown = natural;
     if (natural->width * factor > available + 1e-6) {
-      shown = layoutFor(text, font, available / factor, 1, 0);
+      shown = layoutFor(text, font, available / factor, 1, 0, NSTextAlignmentLeft, runs);
     }
     double drawnWidth = std::min(shown->width * factor, available);
     double x = rect.origin.x;
     if (alignment == NSTextAlignmentCenter) x += (available - drawnWidth) / 2;
     if (alignment == NSTextAlignmentRight) x += available - drawnWidth;
     double y = rect.origin.y + (rect.size.height - shown->height) / 2;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, factor, 1);
-    setSource(cr, color);
-    showLayout(cr, shown->layout);
-    cairo_restore(cr);
-    return;
+    return FittedText{shown->layout, CGPointMake(x, y), factor};
   }
   const CachedLayout* wrapped =
-      layoutFor(text, font, available, numberOfLines, rect.size.height, alignment);
-  if (!wrapped) return;
+      layoutFor(text, font, available, numberOfLines, rect.size.height, alignment, runs);
+  if (!wrapped) return std::nullopt;
+  return FittedText{wrapped->layout,
+                    CGPointMake(rect.origin.x, rect.origin.y + (rect.size.height - wrapped->height) / 2),
+                    1};
+}
+
+void NVXTextRenderer::drawTextInRect(cairo_t* cr, const std::string& text, const UIFont& font,
+                                     UIColor color, NSTextAlignment alignment, int numberOfLines,
+                                     CGRect rect) {
+  drawLayoutInRect(cr, text, nullptr, font, color, alignment, numberOfLines, rect);
+}
+
+void NVXTextRenderer::drawAttributedTextInRect(cairo_t* cr, const NSAttributedString& text,
+                                               const UIFont& font, UIColor color,
+                                               NSTextAlignment alignment, int numberOfLines,
+                                               CGRect rect) {
+  drawLayoutInRect(cr, text.string(), &text, font, color, alignment, numberOfLines, rect);
+}
+
+void NVXTextRenderer::drawLayoutInRect(cairo_t* cr, const std::string& text,
+                                       const NSAttributedString* runs, const UIFont& font,
+                                       UIColor color, NSTextAlignment alignment, int numberOfLines,
+                                       CGRect rect) {
+  if (color.alpha <= 0) return;
+  auto fitted = fitTextInRect(text, font, alignment, numberOfLines, rect, runs);
+  if (!fitted) return;
   cairo_save(cr);
-  cairo_translate(cr, rect.origin.x, rect.origin.y + (rect.size.height - wrapped->height) / 2);
+  cairo_translate(cr, fitted->origin.x, fitted->origin.y);
+  if (fitted->horizontalScale != 1) cairo_scale(cr, fitted->horizontalScale, 1);
   setSource(cr, color);
-  showLayout(cr, wrapped->layout);
+  showLayout(cr, fitted->layout);
   cairo_restore(cr);
 }
 
@@ -228,21 +328,21 @@ double NVXTextRenderer::drawRun(cairo_t* cr, const std::string& text, const UIFo
   return advance;
 }
 
-void NVXTextRenderer::drawHaloedText(cairo_t* cr, const std::string& text, const UIFont& font,
-                                     UIColor color, UIColor halo, CGPoint origin) {
+NVXTextRenderer::HaloedTextImage NVXTextRenderer::haloedTextImage(const std::string& text,
+                                                                  const UIFont& font,
+                                                                  UIColor color, UIColor halo) {
   const CachedLayout* label = layoutFor(text, font, 0, 1, 0);
-  if (!label) return;
+  if (!label) return {};
   // One image per text, font and colours; the alpha of the whole is applied when copying.
   double alpha = std::max(color.alpha, halo.alpha);
-  if (!(alpha > 0)) return;
+  if (!(alpha > 0)) return {};
   UIColor opaqueColor = color.colorWithAlphaComponent(color.alpha / alpha);
   UIColor opaqueHalo = halo.colorWithAlphaComponent(halo.alpha / alpha);
-  std::string key = text;
-  key += '\0';
-  key += std::to_string(font.pointSize) + (font.bold ? "b" : "") + (font.italic ? "i" : "");
+  TextKeyView key{text, fontValues(font), {}};
+  std::size_t next = 3;
   for (const UIColor& c : {opaqueColor, opaqueHalo}) {
-    key += "|" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
-           std::to_string(c.blue) + "," + std::to_string(c.alpha);
+    for (double v : {c.red, c.green, c.blue, c.alpha})
+      key.values[next++] = v;
   }
   auto it = labels_.find(key);
   if (it == labels_.end()) {
@@ -252,7 +352,7 @@ void NVXTextRenderer::drawHaloedText(cairo_t* cr, const std::string& text, const
     int pixelHeight = static_cast<int>(std::ceil((label->height + 2 * margin) * scale_));
     auto image = NVXCairoSurfaceAdopt(cairo_image_surface_create(
         CAIRO_FORMAT_ARGB32, std::max(pixelWidth, 1), std::max(pixelHeight, 1)));
-    if (!image) return;
+    if (!image) return {};
     cairo_t* ic = cairo_create(image.get());
     cairo_scale(ic, scale_, scale_);
     cairo_translate(ic, margin, margin);
@@ -269,19 +369,27 @@ void NVXTextRenderer::drawHaloedText(cairo_t* cr, const std::string& text, const
     showLayout(ic, label->layout);
     cairo_destroy(ic);
     cairo_surface_flush(image.get());
-    it = labels_.emplace(std::move(key), CachedLabel{std::move(image), margin, frame_}).first;
+    it = labels_.emplace(TextKey{text, key.values, {}}, CachedLabel{std::move(image), margin, frame_})
+             .first;
   }
   it->second.lastUsedFrame = frame_;
+  return {it->second.image, it->second.margin, alpha};
+}
+
+void NVXTextRenderer::drawHaloedText(cairo_t* cr, const std::string& text, const UIFont& font,
+                                     UIColor color, UIColor halo, CGPoint origin) {
+  HaloedTextImage label = haloedTextImage(text, font, color, halo);
+  if (!label.image) return;
   // Copied one to one on whole device pixels.
-  double x = origin.x - it->second.margin, y = origin.y - it->second.margin;
+  double x = origin.x - label.margin, y = origin.y - label.margin;
   cairo_user_to_device(cr, &x, &y);
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, it->second.image.get(), std::round(x), std::round(y));
-  if (alpha >= 1) {
+  cairo_set_source_surface(cr, label.image.get(), std::round(x), std::round(y));
+  if (label.alpha >= 1) {
     cairo_paint(cr);
   } else {
-    cairo_paint_with_alpha(cr, alpha);
+    cairo_paint_with_alpha(cr, label.alpha);
   }
   cairo_restore(cr);
 }

@@ -2,11 +2,15 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+#include "platform/foundation/NSAttributedString.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIFont.h"
@@ -44,6 +48,24 @@ class NVXTextRenderer {
   // aligned horizontally, centred vertically, as the platform's labels are.
   void drawTextInRect(cairo_t* cr, const std::string& text, const UIFont& font, UIColor color,
                       NSTextAlignment alignment, int numberOfLines, CGRect rect);
+  // The same for an attributed text: each run in its own font and colour where it sets them,
+  // else in the label's.
+  void drawAttributedTextInRect(cairo_t* cr, const NSAttributedString& text, const UIFont& font,
+                                UIColor color, NSTextAlignment alignment, int numberOfLines,
+                                CGRect rect);
+
+  // Where drawTextInRect (or, with its runs, drawAttributedTextInRect) puts the text: the
+  // layout (owned by this renderer's cache, kept while frames use it), its top left in the
+  // rect's space and the narrowing applied to it.
+  struct FittedText {
+    PangoLayout* layout = nullptr;
+    CGPoint origin;
+    double horizontalScale = 1;
+  };
+  // Empty for text that draws nothing (empty, no room, no fonts).
+  std::optional<FittedText> fitTextInRect(const std::string& text, const UIFont& font,
+                                          NSTextAlignment alignment, int numberOfLines,
+                                          CGRect rect, const NSAttributedString* runs = nullptr);
 
   // One run of a line, unwrapped, its line box's top left at the point and its glyphs centred
   // in the line's height, narrowed by the horizontal scale. Returns the advance in points.
@@ -56,6 +78,17 @@ class NVXTextRenderer {
   void drawHaloedText(cairo_t* cr, const std::string& text, const UIFont& font, UIColor color,
                       UIColor halo, CGPoint origin);
 
+  // The image drawHaloedText copies (at this renderer's scale, colours made opaque), and the
+  // points of halo round the text's box, by which its top left lies above and left of the
+  // text's; no image for no fonts or invisible colours.
+  struct HaloedTextImage {
+    std::shared_ptr<cairo_surface_t> image;
+    double margin = 0;
+    double alpha = 1;  // applied when copying
+  };
+  HaloedTextImage haloedTextImage(const std::string& text, const UIFont& font, UIColor color,
+                                  UIColor halo);
+
   // The unwrapped size of the text in the real font.
   CGSize sizeOfText(const std::string& text, const UIFont& font);
 
@@ -64,6 +97,40 @@ class NVXTextRenderer {
   std::size_t cachedLayoutCount() const { return layouts_.size(); }
 
  private:
+  // What a cached layout or label image is made from: the text and numbers (the font's size
+  // and traits, then the layout's width, lines, height and alignment, or the label's colours),
+  // and for an attributed text what its runs set. Looked up by views, so a frame that finds its
+  // plain texts makes no strings.
+  using KeyValues = std::array<double, 11>;
+  struct TextKey {
+    std::string text;
+    KeyValues values{};
+    std::string runs;
+  };
+  struct TextKeyView {
+    std::string_view text;
+    KeyValues values{};
+    std::string_view runs;
+  };
+  struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextKeyView& key) const;
+    std::size_t operator()(const TextKey& key) const {
+      return (*this)(TextKeyView{key.text, key.values, key.runs});
+    }
+  };
+  struct TextKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::string_view(a.text) == std::string_view(b.text) &&
+             std::string_view(a.runs) == std::string_view(b.runs) && sameValues(a.values, b.values);
+    }
+    // Bit for bit, so that a NaN size finds its entry too.
+    static bool sameValues(const KeyValues& a, const KeyValues& b);
+  };
+  static KeyValues fontValues(const UIFont& font);
+
   struct CachedLabel {
     std::shared_ptr<cairo_surface_t> image;
     double margin = 0;  // points of halo around the text's box
@@ -80,13 +147,17 @@ class NVXTextRenderer {
   // alignment applies to wrapped text.
   const CachedLayout* layoutFor(const std::string& text, const UIFont& font, double width,
                                 int lines, double height,
-                                NSTextAlignment alignment = NSTextAlignmentLeft);
+                                NSTextAlignment alignment = NSTextAlignmentLeft,
+                                const NSAttributedString* runs = nullptr);
+  void drawLayoutInRect(cairo_t* cr, const std::string& text, const NSAttributedString* runs,
+                        const UIFont& font, UIColor color, NSTextAlignment alignment,
+                        int numberOfLines, CGRect rect);
   void createContext();
 
   double scale_;
   PangoContext* context_ = nullptr;
   bool hasFonts_ = false;
-  std::unordered_map<std::string, CachedLayout> layouts_;
-  std::unordered_map<std::string, CachedLabel> labels_;
+  std::unordered_map<TextKey, CachedLayout, TextKeyHash, TextKeyEqual> layouts_;
+  std::unordered_map<TextKey, CachedLabel, TextKeyHash, TextKeyEqual> labels_;
   uint64_t frame_ = 0;
 };

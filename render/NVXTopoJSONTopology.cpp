@@ -137,7 +137,9 @@ std::shared_ptr<NVXTopoJSONTopology> NVXTopoJSONTopology::topologyWithJSONString
       std::vector<std::pair<const json*, std::string>> pending{
           {&it.value(), "objects." + it.key()}};
       while (!pending.empty()) {
-        auto [geometry, where] = pending.back();
+        // Plain variables, not a structured binding: lambdas below capture them.
+        const json* geometry = pending.back().first;
+        std::string where = std::move(pending.back().second);
         pending.pop_back();
         if (!geometry->is_object()) fail(where, "not a geometry object");
         auto typeIt = geometry->find("type");
@@ -268,6 +270,19 @@ std::vector<NVXTopoJSONLine> NVXTopoJSONTopology::sharedArcsOfObject(
   }
   for (std::size_t arc = 0; arc < arcs_.size(); ++arc) {
     if (shared[arc] && arcs_[arc].size() >= 2) out.push_back(arcs_[arc]);
+  }
+  return out;
+}
+
+std::vector<NVXTopoJSONLine> NVXTopoJSONTopology::linesOfObject(const std::string& name) const {
+  std::vector<NVXTopoJSONLine> out;
+  const Object* found = object(name);
+  if (!found) return out;
+  for (const auto& geometry : found->geometries) {
+    for (const auto& line : geometry.lines) {
+      NVXTopoJSONLine points = stitchRing(line);
+      if (points.size() >= 2) out.push_back(std::move(points));
+    }
   }
   return out;
 }

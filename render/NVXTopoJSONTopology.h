@@ -44,6 +44,9 @@ class NVXTopoJSONTopology final : public NSObject {
   // The arcs that two different geometries of the object share, each once, in arc order: for
   // the countries of an atlas, the land borders without the coasts.
   std::vector<NVXTopoJSONLine> sharedArcsOfObject(const std::string& name) const;
+  // The lines of every LineString and MultiLineString in the object, each stitched from its
+  // arcs; empty for an unknown object.
+  std::vector<NVXTopoJSONLine> linesOfObject(const std::string& name) const;
 
  private:
   // A geometry reduced to its rings of arc references (~i: arc i reversed).

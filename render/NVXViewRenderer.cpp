@@ -9,6 +9,7 @@
 #include "platform/uikit/UIWindow.h"
 #include "render/NVXBaseMapData.h"
 #include "render/NVXCairoSurface.h"
+#include "render/NVXMapWays.h"
 #include "render/NVXViewTreePainter.h"
 
 namespace {
@@ -37,16 +38,14 @@ void pixelSize(const UIWindow& window, double scale, int& width, int& height) {
 struct NVXViewRenderer::Impl {
   explicit Impl(double scale) : painter(scale) {
     painter.maps().setBaseMapData(
-        NVXBaseMapData::dataWithAtlasPath(NVXBaseMapData::defaultAtlasPath()));
+        NVXBaseMapData::dataWithSources(NVXBaseMapData::defaultSources()));
+    painter.maps().setMapWays(NVXMapWays::defaultWays());
   }
 
   void draw(cairo_surface_t* surface, const UIWindow& window, double time) {
     cairo_t* cr = cairo_create(surface);
-    // Behind every view: black, as the platform's screen is.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Behind every view: black, as the platform's screen is, where no opaque view hides it.
+    painter.fillUncoveredArea(cr, window, time, UIColor{0, 0, 0, 1});
     painter.drawWindow(cr, window, time);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -123,6 +122,14 @@ void NVXViewRenderer::setBaseMapData(std::shared_ptr<NVXBaseMapData> data) {
 
 std::shared_ptr<NVXBaseMapData> NVXViewRenderer::baseMapData() const {
   return impl_->painter.maps().baseMapData();
+}
+
+void NVXViewRenderer::setMapWays(std::shared_ptr<const NVXMapWays> ways) {
+  impl_->painter.maps().setMapWays(std::move(ways));
+}
+
+std::shared_ptr<const NVXMapWays> NVXViewRenderer::mapWays() const {
+  return impl_->painter.maps().mapWays();
 }
 
 NVXMapTileCacheStatistics NVXViewRenderer::tileCacheStatistics() const {

@@ -9,6 +9,7 @@
 
 class UIWindow;
 class NVXBaseMapData;
+class NVXMapWays;
 
 // What the map tile cache holds and has done, for tests and benchmarks.
 struct NVXMapTileCacheStatistics {
@@ -53,10 +54,14 @@ class NVXViewRenderer {
 
   // The places the maps show as small dots with names; empty for none.
   void setPlaceDotProvider(NVXPlaceDotProvider provider);
-  // The base map: by default the world atlas at NVXBaseMapData::defaultAtlasPath(); nullptr
-  // draws maps without land and borders.
+  // The base map: by default the data at NVXBaseMapData::defaultSources(); nullptr draws
+  // maps without land and borders.
   void setBaseMapData(std::shared_ptr<NVXBaseMapData> data);
   std::shared_ptr<NVXBaseMapData> baseMapData() const;
+  // A user's streets and water over the base map: by default NVXMapWays::defaultWays()
+  // (none unless such a file was imported); nullptr for none.
+  void setMapWays(std::shared_ptr<const NVXMapWays> ways);
+  std::shared_ptr<const NVXMapWays> mapWays() const;
 
   NVXMapTileCacheStatistics tileCacheStatistics() const;
   // Maps' tiles just outside the visible area are drawn ahead on a worker thread, so that a

@@ -23,13 +23,21 @@
 
 namespace {
 
-const UIColor kSeparatorColor{0.78, 0.78, 0.80, 1};
-const UIColor kCellHighlightColor{0.85, 0.85, 0.86, 1};
-const UIColor kBarShadowColor{0, 0, 0, 0.3};
-const UIColor kPlaceholderColor{0.70, 0.70, 0.72, 1};
+// The platform's own colours, in the light and the dark appearance; views resolve them.
+const UIColor kSeparatorColor =
+    UIColor::colorWithLightDark({0.78, 0.78, 0.80, 1}, {0.24, 0.24, 0.26, 1});
+const UIColor kCellHighlightColor =
+    UIColor::colorWithLightDark({0.85, 0.85, 0.86, 1}, {0.23, 0.23, 0.24, 1});
+const UIColor kBarShadowColor = UIColor::colorWithLightDark({0, 0, 0, 0.3}, {1, 1, 1, 0.15});
+const UIColor kPlaceholderColor =
+    UIColor::colorWithLightDark({0.70, 0.70, 0.72, 1}, {0.45, 0.45, 0.48, 1});
 const UIColor kLinkColor = UIColor::systemBlueColor();
 const UIColor kCaretColor = UIColor::systemBlueColor();
-const UIColor kLocationButtonGlyphColor{0.38, 0.38, 0.40, 1};
+const UIColor kLocationButtonGlyphColor =
+    UIColor::colorWithLightDark({0.38, 0.38, 0.40, 1}, {0.80, 0.80, 0.82, 1});
+const UIColor kGraySpinnerColor =
+    UIColor::colorWithLightDark(UIColor::colorWithWhiteAlpha(0.45, 1),
+                                UIColor::colorWithWhiteAlpha(0.70, 1));
 
 UIColor faded(UIColor color, double alpha) {
   return color.colorWithAlphaComponent(color.alpha * alpha);
@@ -60,6 +68,39 @@ void fillHairline(cairo_t* cr, double left, double right, double bottom, UIColor
   cairo_restore(cr);
 }
 
+// A rectangle with round corners; the radius is kept to half the shorter side.
+void roundedRectPath(cairo_t* cr, CGRect rect, double radius) {
+  double r = std::min({radius, rect.size.width / 2, rect.size.height / 2});
+  double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+  cairo_new_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// A view's background: on whole device pixels, with the layer's round corners.
+void fillViewBackground(cairo_t* cr, CGRect rect, double cornerRadius, UIColor color) {
+  if (cornerRadius <= 0) {
+    fillRect(cr, rect, color);
+    return;
+  }
+  if (color.alpha <= 0) return;
+  roundedRectPath(cr, NVXDeviceAlignedRect(cr, rect), cornerRadius);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_fill(cr);
+}
+
+void clipToView(cairo_t* cr, CGRect bounds, double cornerRadius) {
+  if (cornerRadius <= 0) {
+    NVXClipToAlignedRect(cr, bounds);
+    return;
+  }
+  roundedRectPath(cr, NVXDeviceAlignedRect(cr, bounds), cornerRadius);
+  cairo_clip(cr);
+}
+
 bool meetsClip(cairo_t* cr, CGRect rect) {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
@@ -82,7 +123,7 @@ std::string withoutLineBreak(std::string text) {
 }  // namespace
 
 NVXViewTreePainter::NVXViewTreePainter(double scale)
-    : scale_(scale), text_(scale), maps_(scale, images_, text_) {}
+    : scale_(scale), text_(scale), maps_(scale, images_, sprites_, text_) {}
 
 void NVXViewTreePainter::drawWindow(cairo_t* cr, const UIWindow& window, double time) {
   time_ = time;
@@ -94,9 +135,78 @@ void NVXViewTreePainter::drawWindow(cairo_t* cr, const UIWindow& window, double 
   window_ = nullptr;
 }
 
+void NVXViewTreePainter::fillUncoveredArea(cairo_t* cr, const UIWindow& window, double time,
+                                           UIColor color) {
+  time_ = time;
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(target),
+                            cairo_image_surface_get_height(target)};
+  cairo_region_t* region = cairo_region_create_rectangle(&all);
+  CGSize size = window.bounds().size;
+  subtractOpaqueViews(region, window, CGPointZero, CGRectMake(0, 0, size.width, size.height),
+                      true);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  }
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_region_destroy(region);
+}
+
+void NVXViewTreePainter::subtractOpaqueViews(cairo_region_t* region, const UIView& view,
+                                             CGPoint origin, CGRect clip, bool isRoot) {
+  if (view.isHidden()) return;
+  const UIViewAnimationLog& animations = UIViewAnimationLog::shared();
+  // A view seen through is no cover, and neither is anything inside it.
+  if (animations.presentationAlpha(view, time_) < 1) return;
+  if (auto button = dynamic_cast<const UIButton*>(&view)) {
+    if (button->buttonType() == UIButtonTypeSystem && button->isHighlighted()) return;
+  }
+  CGRect bounds = animations.presentationBounds(view, time_);
+  CGPoint center = animations.presentationCenter(view, time_);
+  if (!isFinite(bounds) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+  // The view's frame in window points, as drawView places it.
+  CGPoint topLeft = origin;
+  if (!isRoot) {
+    CGPoint anchor = view.anchorPoint();
+    topLeft.x += center.x - anchor.x * bounds.size.width;
+    topLeft.y += center.y - anchor.y * bounds.size.height;
+  }
+  CGRect frame = CGRectMake(topLeft.x, topLeft.y, bounds.size.width, bounds.size.height);
+  CGRect shown = CGRectIntersection(frame, clip);
+  if (CGRectIsNull(shown) || CGRectIsEmpty(shown)) return;
+  auto background = view.backgroundColor();
+  // A map with a camera covers its bounds with opaque tiles.
+  auto map = dynamic_cast<const NVXMapView*>(&view);
+  bool opaque = (background && background->alpha >= 1) || (map && map->camera());
+  if (opaque) {
+    // Only whole device pixels inside the view: its edges may be antialiased.
+    int x1 = static_cast<int>(std::ceil(shown.origin.x * scale_ - 1e-6));
+    int y1 = static_cast<int>(std::ceil(shown.origin.y * scale_ - 1e-6));
+    int x2 = static_cast<int>(std::floor((shown.origin.x + shown.size.width) * scale_ + 1e-6));
+    int y2 = static_cast<int>(std::floor((shown.origin.y + shown.size.height) * scale_ + 1e-6));
+    if (x2 > x1 && y2 > y1) {
+      cairo_rectangle_int_t r{x1, y1, x2 - x1, y2 - y1};
+      cairo_region_subtract_rectangle(region, &r);
+    }
+  }
+  bool clips = view.clipsToBounds() || dynamic_cast<const UIScrollView*>(&view) != nullptr;
+  CGPoint childOrigin = CGPointMake(topLeft.x - bounds.origin.x, topLeft.y - bounds.origin.y);
+  CGRect childClip = clips ? shown : clip;
+  for (const auto& subview : view.subviews())
+    subtractOpaqueViews(region, *subview, childOrigin, childClip, false);
+}
+
 void NVXViewTreePainter::endFrame() {
   text_.endFrame();
   images_.endFrame();
+  sprites_.endFrame();
 }
 
 void NVXViewTreePainter::drawView(cairo_t* cr, const UIView& view, double parentAlpha,
@@ -122,7 +232,7 @@ void NVXViewTreePainter::drawView(cairo_t* cr, const UIView& view, double parent
   }
   cairo_translate(cr, -bounds.origin.x, -bounds.origin.y);
   bool clips = view.clipsToBounds() || dynamic_cast<const UIScrollView*>(&view) != nullptr;
-  if (clips) NVXClipToAlignedRect(cr, bounds);
+  if (clips) clipToView(cr, bounds, view.cornerRadius());
   bool visible = meetsClip(cr, bounds) || dynamic_cast<const UINavigationBar*>(&view);
   if (clips && !visible) {
     cairo_restore(cr);
@@ -144,7 +254,7 @@ void NVXViewTreePainter::drawBackground(cairo_t* cr, const UIView& view, CGRect 
   if (auto cell = dynamic_cast<const UITableViewCell*>(&view)) {
     if ((cell->isHighlighted() || cell->isSelected()) &&
         cell->selectionStyle() != UITableViewCellSelectionStyleNone) {
-      color = kCellHighlightColor;
+      color = view.resolvedColor(kCellHighlightColor);
     }
   }
   if (dynamic_cast<const UINavigationBar*>(&view)) {
@@ -158,10 +268,11 @@ void NVXViewTreePainter::drawBackground(cairo_t* cr, const UIView& view, CGRect 
     }
     if (color) fillRect(cr, area, faded(*color, alpha));
     fillHairline(cr, bounds.origin.x, bounds.origin.x + bounds.size.width,
-                 bounds.origin.y + bounds.size.height, faded(kBarShadowColor, alpha));
+                 bounds.origin.y + bounds.size.height,
+                 faded(view.resolvedColor(kBarShadowColor), alpha));
     return;
   }
-  if (color) fillRect(cr, bounds, faded(*color, alpha));
+  if (color) fillViewBackground(cr, bounds, view.cornerRadius(), faded(*color, alpha));
 }
 
 void NVXViewTreePainter::drawContent(cairo_t* cr, const UIView& view, CGRect bounds, double alpha) {
@@ -171,7 +282,7 @@ void NVXViewTreePainter::drawContent(cairo_t* cr, const UIView& view, CGRect bou
     drawImageView(cr, *image, bounds, alpha);
   } else if (auto spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
     UIColor color = spinner->activityIndicatorViewStyle() == UIActivityIndicatorViewStyleGray
-                        ? UIColor::colorWithWhiteAlpha(0.45, 1)
+                        ? spinner->resolvedColor(kGraySpinnerColor)
                         : UIColor::whiteColor();
     double phase = spinner->isAnimating() ? time_ : 0;
     // The wheel keeps its own size in the middle of whatever frame the layout gave it.
@@ -189,7 +300,10 @@ void NVXViewTreePainter::drawContent(cairo_t* cr, const UIView& view, CGRect bou
   } else if (dynamic_cast<const UIButton*>(&view)) {
     auto map = std::dynamic_pointer_cast<NVXMapView>(view.superview());
     if (map && map->myLocationButton().get() == &view) {
-      NVXDrawLocationTarget(cr, bounds, faded(kLocationButtonGlyphColor, alpha));
+      UIColor color = faded(view.resolvedColor(kLocationButtonGlyphColor), alpha);
+      sprites_.draw(cr, NVXSpriteKindLocationTarget,
+                    {color.red, color.green, color.blue, color.alpha}, bounds,
+                    [color](cairo_t* sc, CGRect r) { NVXDrawLocationTarget(sc, r, color); });
     }
   }
 }
@@ -201,6 +315,11 @@ void NVXViewTreePainter::drawOverSubviews(cairo_t* cr, const UIView& view, doubl
 }
 
 void NVXViewTreePainter::drawLabel(cairo_t* cr, const UILabel& label, CGRect bounds, double alpha) {
+  if (const auto& attributed = label.attributedText()) {
+    text_.drawAttributedTextInRect(cr, *attributed, label.font(), faded(label.textColor(), alpha),
+                                   label.textAlignment(), label.numberOfLines(), bounds);
+    return;
+  }
   text_.drawTextInRect(cr, label.text(), label.font(), faded(label.textColor(), alpha),
                        label.textAlignment(), label.numberOfLines(), bounds);
 }
@@ -244,7 +363,8 @@ void NVXViewTreePainter::drawTextView(cairo_t* cr, const UITextView& view, CGRec
       if (piece.empty()) continue;
       const NSTextAttributes& attributes = run.attributes;
       bool link = attributes.link.has_value();
-      UIColor color = link ? kLinkColor : attributes.foregroundColor.value_or(view.textColor());
+      UIColor color = link ? kLinkColor
+                           : view.resolvedColor(attributes.foregroundColor.value_or(view.textColor()));
       Segment segment{std::move(piece), attributes.font.value_or(view.font()), faded(color, alpha),
                       link};
       width += text_.sizeOfText(segment.text, segment.font).width;
@@ -269,19 +389,20 @@ void NVXViewTreePainter::drawTextField(cairo_t* cr, const UITextField& field, CG
                                        double alpha) {
   bool empty = field.text().empty();
   const std::string& shown = empty ? field.placeholder() : field.text();
-  UIColor color = empty ? kPlaceholderColor : field.textColor();
-  text_.drawTextInRect(cr, shown, field.font(), faded(color, alpha), NSTextAlignmentLeft, 1,
-                       bounds);
+  UIColor color = empty ? field.resolvedColor(kPlaceholderColor) : field.textColor();
+  // Between the field's left view and its clear button, which draw themselves.
+  CGRect text = field.textRectForBounds(bounds);
+  text_.drawTextInRect(cr, shown, field.font(), faded(color, alpha), NSTextAlignmentLeft, 1, text);
   // The caret blinks at the end of the text while editing.
   if (field.isEditing() && std::fmod(std::max(time_, 0.0), 1.0) < 0.5) {
     double x =
         empty ? 0
-              : std::min(text_.sizeOfText(field.text(), field.font()).width, bounds.size.width - 2);
+              : std::min(text_.sizeOfText(field.text(), field.font()).width, text.size.width - 2);
     double height = field.font().lineHeight();
-    fillRect(cr,
-             CGRectMake(bounds.origin.x + x, bounds.origin.y + (bounds.size.height - height) / 2, 2,
-                        height),
-             faded(kCaretColor, alpha));
+    fillRect(
+        cr,
+        CGRectMake(text.origin.x + x, text.origin.y + (text.size.height - height) / 2, 2, height),
+        faded(kCaretColor, alpha));
   }
 }
 
@@ -297,7 +418,8 @@ void NVXViewTreePainter::drawTableSeparators(cairo_t* cr, const UITableView& tab
                    frame.size.width - kSeparatorInset, hairline);
     if (meetsClip(cr, line)) {
       fillHairline(cr, line.origin.x, line.origin.x + line.size.width,
-                   frame.origin.y + frame.size.height, faded(kSeparatorColor, alpha));
+                   frame.origin.y + frame.size.height,
+                   faded(table.resolvedColor(kSeparatorColor), alpha));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics/CGGeometry.h"
 #include "render/NVXImageSurfaceCache.h"
 #include "render/NVXMapContentPainter.h"
+#include "render/NVXSpriteCache.h"
 #include "render/NVXTextRenderer.h"
 
 class UIView;
@@ -32,16 +33,25 @@ class NVXViewTreePainter {
   // Draws the window with its top left at the device origin, scaled. The surface is not
   // cleared first.
   void drawWindow(cairo_t* cr, const UIWindow& window, double time);
+  // Fills with the colour what no opaque view of the window covers at the time on the image
+  // surface (device pixels from the origin, as drawWindow draws): the screen behind the views,
+  // without painting it under a map or a background that hides it anyway.
+  void fillUncoveredArea(cairo_t* cr, const UIWindow& window, double time, UIColor color);
   // Lets the caches drop what recent frames did not use.
   void endFrame();
 
   double scale() const { return scale_; }
   NVXTextRenderer& text() { return text_; }
   NVXImageSurfaceCache& images() { return images_; }
+  NVXSpriteCache& sprites() { return sprites_; }
   NVXMapContentPainter& maps() { return maps_; }
 
  private:
   void drawView(cairo_t* cr, const UIView& view, double parentAlpha, bool isRoot);
+  // Takes the device rectangles of the view and its subviews that are drawn opaque off the
+  // region; the offset is the view's bounds origin in device pixels, the clip its ancestors'.
+  void subtractOpaqueViews(cairo_region_t* region, const UIView& view, CGPoint origin,
+                           CGRect clip, bool isRoot);
   void drawBackground(cairo_t* cr, const UIView& view, CGRect bounds, double alpha);
   void drawContent(cairo_t* cr, const UIView& view, CGRect bounds, double alpha);
   void drawOverSubviews(cairo_t* cr, const UIView& view, double alpha);
@@ -57,5 +67,6 @@ class NVXViewTreePainter {
   const UIWindow* window_ = nullptr;
   NVXTextRenderer text_;
   NVXImageSurfaceCache images_;
+  NVXSpriteCache sprites_;
   NVXMapContentPainter maps_;
 };

@@ -1,6 +1,13 @@
 // Draws the place picker's category icon sheets and writes them as PNGs at @2x and @3x:
 //
-//   generate_category_icons <folder> [materialdesignicons-webfont.ttf] [forkawesome-webfont.ttf]
+//   generate_category_icons [--places-bundle <folder>] [--system-images <folder>] <folder>
+//                           [materialdesignicons-webfont.ttf] [forkawesome-webfont.ttf]
+//
+// With --places-bundle, the places library gets its own copy of the white glyphs,
+// category_glyphs@Nx.png, for its text search rows (it must not depend on the picker's bundle),
+// with the cells of placesLibraryExtraCategories() after the picker's.
+// With --system-images, the toolkit's bundle gets the search field's magnifier
+// (magnifyingglass@Nx.png) and the text fields' clear button (xmark.circle.fill@Nx.png).
 //
 // white_icons@Nx.png holds one 32 x 32 pt cell per category, a white glyph on transparency;
 // red_icons@Nx.png one 32 x 44 pt cell per category, a red map balloon with the white glyph in its
@@ -23,6 +30,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/CGImage.h"
@@ -229,6 +237,18 @@ const std::vector<Category>& categories() {
   return table;
 }
 
+// The places library's sheet has these cells after the picker's 32: the kinds of place that
+// are no category of the picker's (towns and districts, addresses, nature, countries).
+const std::vector<Category>& placesLibraryExtraCategories() {
+  static const std::vector<Category> extra = {
+      {"locality", {glyph(Font::Material, 0xF146)}},         // city
+      {"street_address", {glyph(Font::Material, 0xF34E)}},   // map-marker
+      {"natural_feature", {glyph(Font::Material, 0xF509)}},  // terrain
+      {"country", {glyph(Font::Material, 0xF23B)}},          // flag
+  };
+  return extra;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fonts.
 
@@ -395,14 +415,15 @@ std::optional<ResolvedGlyph> resolve(const Category& category, const IconFont& m
 // Paints the glyph in white, scaled to fit a box of the given size (in the current user space)
 // centred on (cx, cy). Cut layers erase only the glyph: they work on a group of its own.
 void paintGlyph(cairo_t* cr, const ResolvedGlyph& glyph, double cx, double cy, double maxWidth,
-                double maxHeight, const cairo_font_options_t* options) {
+                double maxHeight, const cairo_font_options_t* options, double red = 1,
+                double green = 1, double blue = 1) {
   const Box& e = glyph.extents;
   double scale = std::min(maxWidth / e.width, maxHeight / e.height);
   cairo_save(cr);
   cairo_translate(cr, cx - (e.x + e.width / 2) * scale, cy - (e.y + e.height / 2) * scale);
   cairo_scale(cr, scale, scale);
   cairo_push_group(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_source_rgb(cr, red, green, blue);
   for (const ResolvedLayer& layer : glyph.layers) {
     cairo_new_path(cr);
     appendLayerPath(cr, layer, options);
@@ -485,6 +506,20 @@ struct Sheet {
 };
 constexpr Sheet kSheets[] = {{"white_icons", kWhiteCellHeight, false},
                              {"red_icons", kRedCellHeight, true}};
+// The places library's copy of the white glyphs.
+constexpr Sheet kPlacesSheet = {"category_glyphs", kWhiteCellHeight, false};
+
+// The toolkit's system images: one glyph each, in the platform's grey, on transparency.
+struct SystemImage {
+  const char* name;
+  uint32_t codePoint;  // in Material Design Icons
+  double size;         // points, square
+  Colour colour;
+};
+constexpr SystemImage kSystemImages[] = {
+    {"magnifyingglass", 0xF349, 18, {0x8E / 255.0, 0x8E / 255.0, 0x93 / 255.0}},    // magnify
+    {"xmark.circle.fill", 0xF159, 18, {0xA8 / 255.0, 0xA8 / 255.0, 0xAD / 255.0}},  // close-circle
+};
 constexpr int kScales[] = {2, 3};
 
 // Cairo's premultiplied native-endian ARGB to straight RGBA. Fully transparent pixels take the
@@ -553,7 +588,40 @@ std::shared_ptr<CGImage> drawSheet(const Sheet& sheet, int scale,
   return toImage(surface.get(), sheet.balloons ? 0 : 255);
 }
 
-int run(const std::string& folder, const std::string& materialPath,
+std::shared_ptr<CGImage> drawSystemImage(const SystemImage& spec, int scale,
+                                         const ResolvedGlyph& glyph,
+                                         const cairo_font_options_t* options, std::string& error) {
+  int side = static_cast<int>(std::lround(spec.size * scale));
+  CairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
+  CairoPtr<cairo_t> cr(cairo_create(surface.get()));
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GRAY);
+  cairo_scale(cr.get(), scale, scale);
+  paintGlyph(cr.get(), glyph, spec.size / 2, spec.size / 2, spec.size, spec.size, options,
+             spec.colour.r, spec.colour.g, spec.colour.b);
+  if (cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS) {
+    error = std::string(spec.name) + ": " + cairo_status_to_string(status);
+    return nullptr;
+  }
+  return toImage(surface.get(), 255);
+}
+
+// Writes the image at the path; false (and the error set) when it cannot.
+bool writeImage(const std::shared_ptr<CGImage>& image, const std::string& path,
+                std::string& error) {
+  if (!image) return false;
+  error = CGImageWritePNGFile(image, path);
+  if (!error.empty()) return false;
+  std::printf("wrote %s (%zu x %zu)\n", path.c_str(), image->width(), image->height());
+  return true;
+}
+
+struct Outputs {
+  std::string pickerBundle;
+  std::string placesBundle;  // empty: not written
+  std::string systemImages;  // empty: not written
+};
+
+int run(const Outputs& outputs, const std::string& materialPath,
         const std::string& forkAwesomePath) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
@@ -574,16 +642,41 @@ int run(const std::string& folder, const std::string& materialPath,
       if (!glyph) break;
       glyphs.push_back(std::move(*glyph));
     }
-    if (glyphs.size() == categories().size()) {
-      for (const Sheet& sheet : kSheets) {
+    std::vector<ResolvedGlyph> placesGlyphs = glyphs;
+    for (std::size_t i = 0; forkAwesome && glyphs.size() == categories().size() &&
+                            i < placesLibraryExtraCategories().size();
+         ++i) {
+      std::optional<ResolvedGlyph> glyph =
+          resolve(placesLibraryExtraCategories()[i], *material, *forkAwesome, options.get(), error);
+      if (!glyph) break;
+      placesGlyphs.push_back(std::move(*glyph));
+    }
+    if (error.empty() && glyphs.size() == categories().size()) {
+      std::vector<std::tuple<Sheet, std::string, const std::vector<ResolvedGlyph>*>> sheets;
+      for (const Sheet& sheet : kSheets)
+        sheets.emplace_back(sheet, outputs.pickerBundle, &glyphs);
+      if (!outputs.placesBundle.empty())
+        sheets.emplace_back(kPlacesSheet, outputs.placesBundle, &placesGlyphs);
+      for (const auto& [sheet, folder, cells] : sheets) {
         for (int scale : kScales) {
-          std::shared_ptr<CGImage> image = drawSheet(sheet, scale, glyphs, options.get(), error);
+          std::shared_ptr<CGImage> image = drawSheet(sheet, scale, *cells, options.get(), error);
           std::string path = folder + "/" + sheet.name + "@" + std::to_string(scale) + "x.png";
-          if (image) error = CGImageWritePNGFile(image, path);
-          if (!error.empty()) break;
-          std::printf("wrote %s (%zu x %zu)\n", path.c_str(), image->width(), image->height());
+          if (!writeImage(image, path, error)) break;
         }
         if (!error.empty()) break;
+      }
+    }
+    for (const SystemImage& spec : kSystemImages) {
+      if (outputs.systemImages.empty() || !error.empty()) break;
+      Category category{spec.name, {glyph(Font::Material, spec.codePoint)}};
+      std::optional<ResolvedGlyph> glyph =
+          resolve(category, *material, *forkAwesome, options.get(), error);
+      if (!glyph) break;
+      for (int scale : kScales) {
+        std::shared_ptr<CGImage> image = drawSystemImage(spec, scale, *glyph, options.get(), error);
+        std::string path =
+            outputs.systemImages + "/" + spec.name + "@" + std::to_string(scale) + "x.png";
+        if (!writeImage(image, path, error)) break;
       }
     }
     if (!error.empty()) {
@@ -600,14 +693,30 @@ int run(const std::string& folder, const std::string& materialPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
+  Outputs outputs;
+  std::vector<std::string> positional;
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      usage = true;
+    } else if ((argument == "--places-bundle" || argument == "--system-images") && i + 1 < argc) {
+      (argument == "--places-bundle" ? outputs.placesBundle : outputs.systemImages) = argv[++i];
+    } else if (argument.starts_with("--")) {
+      usage = true;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (usage || positional.empty() || positional.size() > 3) {
     std::fprintf(stderr,
-                 "usage: %s <output folder> [materialdesignicons-webfont.ttf] "
-                 "[forkawesome-webfont.ttf]\n"
+                 "usage: %s [--places-bundle <folder>] [--system-images <folder>] "
+                 "<output folder> [materialdesignicons-webfont.ttf] [forkawesome-webfont.ttf]\n"
                  "  the fonts default to the Debian packages' paths:\n  %s\n  %s\n",
                  argv[0], kMaterialFontPath, kForkAwesomeFontPath);
-    return argc < 2 || argc > 4 ? 2 : 0;
+    return usage && !positional.empty() ? 0 : 2;
   }
-  return run(argv[1], argc > 2 ? argv[2] : kMaterialFontPath,
-             argc > 3 ? argv[3] : kForkAwesomeFontPath);
+  outputs.pickerBundle = positional[0];
+  return run(outputs, positional.size() > 1 ? positional[1] : kMaterialFontPath,
+             positional.size() > 2 ? positional[2] : kForkAwesomeFontPath);
 }

@@ -20,8 +20,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "setup-data: $build is not a configured build folder; build first (make build)" >&2
   exit 1
 fi
-if ! output=$(cmake --build "$build" --target nvx_places_import 2>&1); then
-  echo "$output" >&2
+# The importer and the libraries it needs, with as many jobs as make was given (JOBS), shown
+# as they build: on a first run this is most of the wait.
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+echo "setup-data: building the importer ($jobs jobs)"
+if ! cmake --build "$build" --target nvx_places_import -j "$jobs" 2>&1 |
+  sed -u -E '/make\[[0-9]+\]: (Entering|Leaving) directory/d'; then
   echo "setup-data: building the importer failed" >&2
   exit 1
 fi
@@ -42,5 +46,8 @@ if ! cmp -s "$pins/package-lock.json" "$packages/installed-lock.json" ||
   cp "$pins/package-lock.json" "$packages/installed-lock.json"
 fi
 
+# Your own places (nvx_places_import user) are kept in .data/places.user.db and added again
+# to every database built here.
+echo "setup-data: the places database $data/places.db"
 "$build/tools/nvx_places_import" open-data --packages "$packages/node_modules" \
   --output "$data/places.db"

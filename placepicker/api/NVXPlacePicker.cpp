@@ -73,19 +73,20 @@ void NVXPlacePicker::navigationControllerDidShowViewControllerAnimated(
     bool) {
   // A dismissal may release the last owner of this picker.
   auto keep = selfPtr<NVXPlacePicker>();
-  if (shown == underlayViewController_ && placeHasBeenPicked_) dismissImmediately();
   if (shown == placePickerController_ && !pushAnimationHasFinished_) {
     pushAnimationHasFinished_ = true;
     auto actions = std::move(pushAnimationCompleted_);
     pushAnimationCompleted_.clear();
     for (auto& action : actions)
       action();
+    return;
   }
-  if (shown == underlayViewController_ && pushAnimationHasFinished_) {
-    // The user went back: a cancel, unless the outcome was already delivered.
-    placePickerDidSelectPlace(nullptr);
-    dismissImmediately();
-  }
+  if (shown != underlayViewController_) return;  // the text search, or the screen shown again
+  // The underlay is shown: the presentation ends after the pop of a pick or a cancel, or when
+  // the user went back, which is a cancel. Before the screen was ever shown it is neither.
+  if (!placeHasBeenPicked_ && !pushAnimationHasFinished_) return;
+  if (!placeHasBeenPicked_) placePickerDidSelectPlace(nullptr);
+  dismissImmediately();
 }
 
 void NVXPlacePicker::placePickerDidSelectPlace(const std::shared_ptr<NVXPlace>& place) {
@@ -128,5 +129,8 @@ void NVXPlacePicker::dismissImmediately() {
   placePickerWindow_.reset();
   completionCallback_ = nullptr;
   didDisappearCallback_ = nullptr;
+  // Actions still waiting for a screen this presentation never showed are dropped with it: they
+  // own the picker, which would otherwise own them for good.
+  pushAnimationCompleted_.clear();
   selfRetainer_.reset();
 }

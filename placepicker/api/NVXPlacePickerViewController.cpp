@@ -32,7 +32,7 @@ void NVXPlacePickerViewController::viewDidDisappear(bool animated) {
   configureContentViewController(NVXPlacePickerEmbedScreen);
 }
 
-void NVXPlacePickerViewController::configureContentViewController(unsigned mode) {
+void NVXPlacePickerViewController::configureContentViewController(EmbeddingMode mode) {
   if (mode == NVXPlacePickerEmbedScreen && embeddedViewController_ == contentController_) return;
   if (mode == NVXPlacePickerEmbedInNavigationController && embeddedViewController_ &&
       embeddedViewController_->isKindOfClass<UINavigationController>()) {

@@ -51,7 +51,7 @@ class NVXPlacePickerViewController final : public UIViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
-  void configureContentViewController(unsigned mode);
+  void configureContentViewController(EmbeddingMode mode);
   // The picker screen's item, so any bar that shows this controller shows the screen's title
   // and buttons.
   std::shared_ptr<UINavigationItem> navigationItem() override;

@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "placepicker/list/NVXPlaceListOverlayView.h"
+#include "placepicker/resources/NVXConstraintTable.h"
+#include "placepicker/resources/NVXPlacePickerColors.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UILayoutSupport.h"
 
@@ -46,7 +47,7 @@ void NVXPlaceListOverlayViewController::initSteps() {
   headerView_->setBackgroundColor(UIColor::clearColor());
 
   backgroundView_ = UIView::init();
-  backgroundView_->setBackgroundColor(UIColor::whiteColor());
+  backgroundView_->setBackgroundColor(NVXPlacePickerColors::listBackgroundColor());
   backgroundView_->setAutoresizingMask(kFlexibleSize);
   root->addSubview(backgroundView_);
 
@@ -81,20 +82,14 @@ void NVXPlaceListOverlayViewController::makeLayoutConstraintMonitor() {
 
   // A zero-width strip just outside the root view's left edge, between the layout guides:
   // it keeps both guides part of the root view's constraint layout.
-  auto activate = [](NSLayoutItem first, NSLayoutAttribute firstAttribute, NSLayoutItem second,
-                     NSLayoutAttribute secondAttribute, double constant) {
-    NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-        std::move(first), firstAttribute, NSLayoutRelationEqual, std::move(second), secondAttribute,
-        1, constant)
-        ->setActive(true);
-  };
-  activate(layoutConstraintMonitor_, NSLayoutAttributeTop, topLayoutGuide(),
-           NSLayoutAttributeBottom, 1);
-  activate(layoutConstraintMonitor_, NSLayoutAttributeBottom, bottomLayoutGuide(),
-           NSLayoutAttributeTop, 1);
-  activate(layoutConstraintMonitor_, NSLayoutAttributeRight, root, NSLayoutAttributeLeft, 0);
-  activate(layoutConstraintMonitor_, NSLayoutAttributeWidth, nullptr,
-           NSLayoutAttributeNotAnAttribute, 0);
+  const auto& monitor = layoutConstraintMonitor_;
+  constexpr NSLayoutRelation equal = NSLayoutRelationEqual;
+  NVXActivateConstraintTable({
+      {monitor, NSLayoutAttributeTop, equal, topLayoutGuide(), NSLayoutAttributeBottom, 1, 1},
+      {monitor, NSLayoutAttributeBottom, equal, bottomLayoutGuide(), NSLayoutAttributeTop, 1, 1},
+      {monitor, NSLayoutAttributeRight, equal, root, NSLayoutAttributeLeft},
+      {monitor, NSLayoutAttributeWidth, equal, nullptr, NSLayoutAttributeNotAnAttribute},
+  });
 }
 
 void NVXPlaceListOverlayViewController::loadView() {
@@ -110,11 +105,8 @@ CGRect NVXPlaceListOverlayViewController::rootBounds() {
 
 void NVXPlaceListOverlayViewController::setHeaderHeight(double headerHeight) {
   if (!std::isfinite(headerHeight) || headerHeight < 0) {
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", headerHeight);
-    NSLog(std::string("NVXPlaceListOverlayViewController: ignoring a header height that is not "
-                      "a length: ") +
-          value);
+    NSLog("NVXPlaceListOverlayViewController: ignoring a header height that is not a length: " +
+          NSStringFromCGFloat(headerHeight));
     return;
   }
   headerHeight_ = headerHeight;

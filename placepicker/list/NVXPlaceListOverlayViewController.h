@@ -29,8 +29,12 @@ class NVXPlaceListOverlayTestAccess;
 //
 // Sections: 0 holds the focused place (or the fixed "updating" row while there is none),
 // 1 the other places (or the fixed activity row while there are none at all), 2, present only
-// while the places carry attributions, the attribution row. Every setter reloads the whole
-// table at once.
+// while the places carry attributions, the attribution row.
+//
+// The list shows one of three states, each set with one reload: searching (the updating and
+// activity rows), results (the places with the focused place on top), or the error panel over
+// whatever it showed before. The setters of places, focus and error panel are single steps of
+// those, each reloading the whole table at once.
 //
 // Reports go to the delegate: a picked row and a tap on the error panel's try-again button.
 class NVXPlaceListOverlayViewController final : public UIViewController,
@@ -46,6 +50,14 @@ class NVXPlaceListOverlayViewController final : public UIViewController,
   static constexpr double kAttributionFontSize = 12;
 
   static std::shared_ptr<NVXPlaceListOverlayViewController> init();
+
+  // A search is running: no places and no focused place yet.
+  void showSearching();
+  // An answer: its places (the list keeps its own copy) and the focused place; the error panel
+  // goes away and the list is back at its top.
+  void showResults(PlaceList places, std::shared_ptr<NVXPlacePickerResult> focusedPlaceResult);
+  // A failed search: the error panel covers the list, which keeps what it showed.
+  void showRetryableError() { setShowsRetryableErrorScreen(true); }
 
   // The nearby places as last given (the setter keeps its own copy of the list), or nothing
   // while they are being searched. A null entry stands for an empty place.
@@ -123,6 +135,8 @@ class NVXPlaceListOverlayViewController final : public UIViewController,
   void autoscrollHeaderView();
   void didTapTryAgainButton();
 
+  // The displayed places from the places and the focus, then one reload of the table.
+  void reloadRows();
   void updateDisplayedPlaces();
   void updateAttributions();
   bool hasDisplayedPlaces() const { return displayedPlaces_ && !displayedPlaces_->empty(); }

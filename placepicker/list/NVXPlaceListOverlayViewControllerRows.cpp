@@ -15,10 +15,6 @@
 
 namespace {
 
-// String identifiers of the picker's table.
-constexpr int32_t kUpdatingPlacesStringID = 4;      // "PlacePickerUpdatingPlaces"
-constexpr int32_t kSelectThisLocationStringID = 7;  // "PlacePickerSelectThisLocation"
-
 const std::string& emptyString() {
   static const std::string empty;
   return empty;
@@ -40,7 +36,8 @@ void NVXPlaceListOverlayViewController::makeFixedRows() {
   updatingFocusedPlaceCell_ =
       UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellStyleDefault, "updatingCell");
   auto label = updatingFocusedPlaceCell_->textLabel();
-  label->setText(NVXPlacePickerResources::sharedResources()->stringForID(kUpdatingPlacesStringID));
+  label->setText(
+      NVXPlacePickerResources::sharedResources()->stringForID(NVXPlacePickerStringUpdatingPlaces));
   updatingFocusedPlaceCell_->setBackgroundColor(NVXPlacePickerColors::blueBackgroundColor());
   label->setTextColor(UIColor::whiteColor());
 
@@ -59,16 +56,35 @@ void NVXPlaceListOverlayViewController::makeFixedRows() {
 
 // ---- Places, focus and attributions
 
+void NVXPlaceListOverlayViewController::showSearching() {
+  places_.reset();
+  focusedPlaceResult_.reset();
+  updateAttributions();
+  reloadRows();
+}
+
+void NVXPlaceListOverlayViewController::showResults(
+    PlaceList places, std::shared_ptr<NVXPlacePickerResult> focusedPlaceResult) {
+  places_ = std::move(places);
+  focusedPlaceResult_ = std::move(focusedPlaceResult);
+  updateAttributions();
+  reloadRows();
+  setShowsRetryableErrorScreen(false);
+}
+
 void NVXPlaceListOverlayViewController::setPlaces(std::optional<PlaceList> places) {
   places_ = std::move(places);
-  updateDisplayedPlaces();
   updateAttributions();
-  resultListView_->reloadData();
+  reloadRows();
 }
 
 void NVXPlaceListOverlayViewController::setFocusedPlaceResult(
     std::shared_ptr<NVXPlacePickerResult> focusedPlaceResult) {
   focusedPlaceResult_ = std::move(focusedPlaceResult);
+  reloadRows();
+}
+
+void NVXPlaceListOverlayViewController::reloadRows() {
   updateDisplayedPlaces();
   resultListView_->reloadData();
 }
@@ -167,8 +183,8 @@ std::shared_ptr<UITableViewCell> NVXPlaceListOverlayViewController::focusedPlace
     cell->primaryTextLabel()->setText(nameOf(place));
     cell->secondaryTextLabel()->setText(address);
   } else {
-    cell->primaryTextLabel()->setText(
-        NVXPlacePickerResources::sharedResources()->stringForID(kSelectThisLocationStringID));
+    cell->primaryTextLabel()->setText(NVXPlacePickerResources::sharedResources()->stringForID(
+        NVXPlacePickerStringSelectThisLocation));
     cell->secondaryTextLabel()->setText(nameOf(place));
   }
   cell->typeIcon()->setImage(NVXWhiteIconForPlace(place));
@@ -184,6 +200,10 @@ std::shared_ptr<UITableViewCell> NVXPlaceListOverlayViewController::placeCell(
   cell->primaryTextLabel()->setText(nameOf(place));
   cell->secondaryTextLabel()->setText(addressOf(place));
   cell->typeIcon()->setImage(NVXWhiteIconForPlace(place));
+  // The row's own colours, which follow the appearance as its background does.
+  cell->setBackgroundColor(NVXPlacePickerColors::listBackgroundColor());
+  cell->primaryTextLabel()->setTextColor(NVXPlacePickerColors::placeNameColor());
+  cell->secondaryTextLabel()->setTextColor(NVXPlacePickerColors::placeAddressColor());
   return cell;
 }
 

@@ -27,11 +27,13 @@
 //   NVXViewControllerLogMissingDelegate reports a controller shown without a delegate.
 // - NVXConvertHTMLArrayToAttributedString joins HTML fragments into one styled text with safe
 //   links only.
+// - kNVXPlaceCategoryTable: the 32 categories with icons, in the sprite sheets' order.
 #include "sdk/places/NVXAutocompleteViewController.h"
 #include "sdk/places/NVXBaseResources.h"
 #include "sdk/places/NVXDeveloperLog.h"
 #include "sdk/places/NVXHTMLAttributions.h"
 #include "sdk/places/NVXPlace.h"
+#include "sdk/places/NVXPlaceCategoryTable.h"
 #include "sdk/places/NVXPlaceLikelihood.h"
 #include "sdk/places/NVXPlacePickerResult.h"
 #include "sdk/places/NVXPlaceTableViewCell.h"

@@ -1,6 +1,8 @@
 #include "placepicker/resources/NVXMapCenterMarkerView.h"
 
 #include "placepicker/outside/Maps.h"
+#include "placepicker/resources/NVXPlacePickerAccessibility.h"
+#include "platform/uikit/UIAccessibility.h"
 
 std::shared_ptr<NVXMapCenterMarkerView> NVXMapCenterMarkerView::init() {
   std::shared_ptr<NVXMapCenterMarkerView> view(new NVXMapCenterMarkerView());
@@ -12,5 +14,7 @@ std::shared_ptr<NVXMapCenterMarkerView> NVXMapCenterMarkerView::init() {
   view->setFrame(view->markerView_->frame());
   view->addSubview(view->markerView_);
   view->setAnchorPoint(kNVXMarkerDefaultGroundAnchor);
+  NVXMakePlacePickerAccessibilityElement(*view, kNVXPinAccessibilityLabelKey,
+                                         UIAccessibilityTraitImage);
   return view;
 }

@@ -4,41 +4,6 @@
 #include "platform/foundation/NSOnce.h"
 #include "platform/graphics/CGImage.h"
 
-const std::array<const char*, kNVXCategoryCount> categoryNames = {
-    "airport",
-    "atm",
-    "bank",
-    "bar",
-    "bus_station",
-    "cafe",
-    "campground",
-    "cemetery",
-    "church",
-    "city_hall",
-    "establishment",
-    "gas_station",
-    "grocery_or_supermarket",
-    "hindu_temple",
-    "hospital",
-    "library",
-    "lodging",
-    "mosque",
-    "movie_theater",
-    "museum",
-    "park",
-    "parking",
-    "place_of_worship",
-    "police",
-    "post_office",
-    "restaurant",
-    "school",
-    "store",
-    "subway_station",
-    "synagogue",
-    "train_station",
-    "transit_station",
-};
-
 namespace {
 
 // One strip of icons: the slice width is computed in single precision, as the sheets were

@@ -9,10 +9,11 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/uikit/UIImage.h"
 
-// The categories of the sprite sheets, in sheet order (position 0 is the leftmost icon).
-// "establishment" is also the fallback.
-inline constexpr std::size_t kNVXCategoryCount = 32;
-extern const std::array<const char*, kNVXCategoryCount> categoryNames;
+// The categories of the sprite sheets, in sheet order (position 0 is the leftmost icon):
+// the places service's category table. "establishment" is also the fallback.
+inline constexpr std::size_t kNVXCategoryCount = kNVXPlaceCategoryCount;
+inline constexpr const std::array<const char*, kNVXCategoryCount>& categoryNames =
+    kNVXPlaceCategoryTable;
 
 using NVXCategoryIconMap = std::unordered_map<std::string, std::shared_ptr<UIImage>>;
 

@@ -19,5 +19,17 @@ class NVXPlacePickerColors {
   static UIColor autocompleteSubtitleColor() { return colorWithHexAlpha(0x757575, 1.0f); }
   static UIColor textColor() { return colorWithHexAlpha(0x3E4043, 1.0f); }
 
+  // The colours of the picker's screens, which follow the appearance: each is its light
+  // colour in the light appearance.
+  // The list's backdrop, its rows and its error panel: white, black in the dark.
+  static UIColor listBackgroundColor();
+  // A place row's name and address: black and grey.
+  static UIColor placeNameColor();
+  static UIColor placeAddressColor();
+  // The full-screen error view's background: a very light grey.
+  static UIColor fullScreenErrorBackgroundColor();
+  // The messages of the error panels and of the wait for a location: black at 54 %.
+  static UIColor messageColor();
+
   NVXPlacePickerColors() = delete;
 };

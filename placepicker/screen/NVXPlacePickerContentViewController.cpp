@@ -6,6 +6,7 @@
 #include "placepicker/resources/NVXPlacePickerResources.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UILayoutSupport.h"
 #include "platform/uikit/UINavigationItem.h"
 
 // Hides the icons of point-of-interest and transit labels and changes nothing else.
@@ -24,6 +25,15 @@ NVXPlacePickerContentViewController::initWithConfig(
     NVXLogInvalidViewportDropped();
   }
   screen->searchType_ = config ? config->searchType() : 0;
+  std::weak_ptr<NVXPlacePickerContentViewController> weak = screen;
+  screen->nearbySearch_ = NVXPickerNearbySearch::initWithHandlerAwayTest(
+      [weak](const NVXPickerSearchResults& results) {
+        if (auto self = weak.lock()) self->showSearchResults(results);
+      },
+      [weak] {
+        auto self = weak.lock();
+        return self && self->presence_.isAway();
+      });
   auto center = NSNotificationCenter::defaultCenter();
   center->addObserverSelectorNameObject(screen,
                                         &NVXPlacePickerContentViewController::appDidEnterBackground,
@@ -44,16 +54,18 @@ CGRect NVXPlacePickerContentViewController::viewBoundsOrZero() {
   return root ? root->bounds() : CGRectZero;
 }
 
+// ---- The views: the map with the pin, the list over it, the error view over both.
+
 void NVXPlacePickerContentViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   auto self = selfPtr<NVXPlacePickerContentViewController>();
   auto strings = NVXPlacePickerResources::sharedResources();
-  setTitle(strings->stringForID(9));  // PlacePickerTitle
+  setTitle(strings->stringForID(NVXPlacePickerStringTitle));
   if (searchType_ != 0) {
     auto search = UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
         UIBarButtonSystemItemSearch, self, &NVXPlacePickerContentViewController::beginSearch);
     search->setAccessibilityLabel(
-        strings->stringForID(10));  // PlacePickerSearchButtonAccessibilityLabel
+        strings->stringForID(NVXPlacePickerStringSearchButtonAccessibilityLabel));
     navigationItem()->setRightBarButtonItem(search);
   }
 
@@ -77,6 +89,7 @@ void NVXPlacePickerContentViewController::viewDidLoad() {
                                             UIViewAutoresizingFlexibleTopMargin);
   map_->addSubview(mapCenterMarkerView_);
   view()->addSubview(map_);
+  markers_.attach(map_, mapCenterMarkerView_);
 
   resultOverlayViewController_ = NVXPlaceListOverlayViewController::init();
   auto overlayView = resultOverlayViewController_->view();
@@ -84,15 +97,26 @@ void NVXPlacePickerContentViewController::viewDidLoad() {
   overlayView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                    UIViewAutoresizingFlexibleHeight);
   resultOverlayViewController_->setDelegate(self);
-  isResultOverlayVisible_ = false;
+  // Not shown yet: the presenter starts with the list away.
+  overlayPresenter_.attach(map_, mapCenterMarkerView_, resultOverlayViewController_);
   addChildViewController(resultOverlayViewController_);
   overlayView->setFrame(viewBoundsOrZero());
   view()->addSubview(overlayView);
   resultOverlayViewController_->didMoveToParentViewController(self);
+  if (isObservingLocation_) showAwaitingLocation();
 
   createNonRetryableError();
   fullScreenErrorView_->setHidden(true);
   moveResultOverlayOffscreen();
+}
+
+void NVXPlacePickerContentViewController::viewWillLayoutSubviews() {
+  UIViewController::viewWillLayoutSubviews();
+  overlayPresenter_.layOut();
+  if (awaitingLocationView_) {
+    awaitingLocationView_->setFrame(overlayPresenter_.listArea());
+    awaitingLocationView_->setBottomInset(bottomLayoutGuide()->length());
+  }
 }
 
 // ---- The appearance cycle: one picker session per appearance, except on return from the
@@ -100,34 +124,42 @@ void NVXPlacePickerContentViewController::viewDidLoad() {
 
 void NVXPlacePickerContentViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);
-  if (!autocompleteDisplayed_) sessionWillStart();
+  bool returningFromTextSearch = presence_.willAppear();
+  if (!returningFromTextSearch) sessionWillStart();
 }
 
 void NVXPlacePickerContentViewController::viewDidAppear(bool animated) {
   UIViewController::viewDidAppear(animated);
   loggedPickerResult_ = false;
   delegateCalled_ = false;
-  if (!autocompleteDisplayed_) sessionDidStart();
-  autocompleteDisplayed_ = false;
+  if (!presence_.autocompleteDisplayed()) sessionDidStart();
+  presence_.didAppear();
 }
 
 void NVXPlacePickerContentViewController::viewWillDisappear(bool animated) {
   UIViewController::viewWillDisappear(animated);
-  if (!autocompleteDisplayed_) logPlacePickerResult(nullptr);
+  bool leavingForTextSearch = presence_.willDisappear();
+  if (!leavingForTextSearch) logPlacePickerResult(nullptr);
 }
 
 void NVXPlacePickerContentViewController::sessionWillStart() {
   if (fullScreenErrorView_) fullScreenErrorView_->setHidden(true);
   if (!resultOverlayViewController_) return;
   resultOverlayViewController_->prepareForReuse();
-  if (resultOverlayViewController_->showsRetryableErrorScreen()) reissueLastCall();
+  // A failed search is tried again, and one that came due while the screen was away goes out.
+  bool owed = nearbySearch_->takeOwedSearch();
+  if (resultOverlayViewController_->showsRetryableErrorScreen() || owed) reissueLastCall();
 }
 
 void NVXPlacePickerContentViewController::sessionDidStart() {
-  // The callback keeps the screen alive until it has run.
-  auto self = selfPtr<NVXPlacePickerContentViewController>();
+  // The answer finds the screen while a front end still owns it; a screen that has been let go
+  // is not kept alive by a service that answers late, or never.
+  std::weak_ptr<NVXPlacePickerContentViewController> weak =
+      weakSelf<NVXPlacePickerContentViewController>();
   NVXPlacesClient::sharedClient()->accountPlacePickerSessionWithCallback(
-      [self](std::shared_ptr<const NSError> error) { self->sessionAccountingAnswered(error); });
+      [weak](std::shared_ptr<const NSError> error) {
+        if (auto self = weak.lock()) self->sessionAccountingAnswered(error);
+      });
 }
 
 void NVXPlacePickerContentViewController::sessionAccountingAnswered(
@@ -149,6 +181,18 @@ void NVXPlacePickerContentViewController::logPlacePickerResult(
   NVXTollexClient::sharedInstance()->logPlacePickerResultBounds(result, initialViewport_);
 }
 
+void NVXPlacePickerContentViewController::placeSelectorDidPickPlace(
+    std::shared_ptr<NVXPlacePickerResult> result) {
+  auto keep = selfPtr<NVXPlacePickerContentViewController>();
+  logPlacePickerResult(result);
+  if (delegateCalled_) return;
+  delegateCalled_ = true;
+  if (auto receiver = delegate()) {
+    receiver->placePickerContentViewControllerDidPickPlace(*this,
+                                                           result ? result->place() : nullptr);
+  }
+}
+
 void NVXPlacePickerContentViewController::setShowsCancelButton(bool shows) {
   if (shows == showsCancelButton_) return;
   showsCancelButton_ = shows;
@@ -165,20 +209,6 @@ void NVXPlacePickerContentViewController::setShowsCancelButton(bool shows) {
 
 void NVXPlacePickerContentViewController::cancelPlacePicker() {
   if (auto receiver = delegate()) receiver->placePickerContentViewControllerDidCancel(*this);
-}
-
-void NVXPlacePickerContentViewController::didPickPlaceResult(
-    const std::shared_ptr<NVXPlacePickerResult>& result) {
-  popTextSearch();
-  auto place = result ? result->place() : nullptr;
-  if (!place) return;  // nothing to show: no search for latitude 0, longitude 0
-  focusPlaceResult(result);
-  ignoreMapMovement_ = true;
-  if (map_) {
-    map_->moveCamera(NVXCameraUpdate::zoomTo(kFocusZoom));
-    map_->moveCamera(NVXCameraUpdate::setTarget(place->coordinate()));
-  }
-  refreshNearbyResults(place->coordinate());
 }
 
 // ---- Background and foreground: only the my-location layer follows them.

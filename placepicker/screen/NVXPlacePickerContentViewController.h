@@ -2,35 +2,35 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "placepicker/api/NVXPlacePickerConfig.h"
+#include "placepicker/list/NVXAwaitingLocationView.h"
 #include "placepicker/list/NVXPlaceListOverlayViewController.h"
 #include "placepicker/outside/Maps.h"
 #include "placepicker/outside/Places.h"
 #include "placepicker/resources/NVXMapCenterMarkerView.h"
+#include "placepicker/screen/NVXPickerNearbySearch.h"
+#include "placepicker/screen/NVXPickerOverlayPresenter.h"
+#include "placepicker/screen/NVXPickerResultMarkers.h"
+#include "placepicker/screen/NVXPickerScreenPresence.h"
 #include "placepicker/screen/NVXPlacePickerContentViewControllerDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIViewController.h"
-
-// Which search ran last, for the retry.
-enum NVXPlacePickerSearchRequestType : int64_t {
-  NVXPlacePickerSearchRequestNone = 0,
-  NVXPlacePickerSearchRequestRefresh = 1,  // the places around a known place
-  NVXPlacePickerSearchRequestNearby = 2,   // snap-to-place around the pin
-};
 
 // The picker screen: a map with a fixed pin, the result list over the lower part of the map,
 // a title, an optional search button and Cancel button, and a full-screen error view for a
 // session that cannot start. It reports a pick, a cancel or a failed session start to its
 // delegate and never dismisses itself.
 //
-// Its work is split by concern over several files: construction, appearance and outcome
-// (NVXPlacePickerContentViewController.cpp), the searches (...Search.cpp), the map and the pin
-// (...MapAndPin.cpp), the overlay's placement and the map padding (...OverlayPlacement.cpp),
-// the text search and the full-screen error (...TextSearch.cpp).
+// The screen coordinates a few parts that each do one job: the result markers (markers, focus
+// marker, pin), the overlay presenter (where the list lies, the map padding, the only record of
+// whether the list shows), the nearby search (the requests, the retry, the answers as one
+// results value) and its presence (shown, under its own text search, or away). Its own files
+// hold the coordination, by concern: construction, appearance and outcome (this class's .cpp),
+// the searches (...Search.cpp), the map's events (...MapAndPin.cpp), the text search
+// (...TextSearch.cpp) and the full-screen error view (...ErrorView.cpp).
 class NVXPlacePickerContentViewController final : public UIViewController,
                                                   public NVXMapViewDelegate,
                                                   public NVXAutocompleteViewControllerDelegate,
@@ -73,16 +73,16 @@ class NVXPlacePickerContentViewController final : public UIViewController,
     mapCenterMarkerView_ = std::move(view);
   }
 
-  // Overlay placement and map padding.
+  // Overlay placement and map padding: the overlay presenter's.
   void viewWillLayoutSubviews() override;
-  double usableUIHeight();
-  double pinYPosition();
-  void updateObscuredMapPadding();
-  void setBottomPadding(double bottomPadding);
-  void showResultOverlay();
-  void hideResultOverlay();
-  void moveResultOverlayOnscreen();
-  void moveResultOverlayOffscreen();
+  double usableUIHeight() { return overlayPresenter_.usableUIHeight(); }
+  double pinYPosition() { return overlayPresenter_.pinYPosition(); }
+  void updateObscuredMapPadding() { overlayPresenter_.updateObscuredMapPadding(); }
+  void setBottomPadding(double bottomPadding) { overlayPresenter_.setBottomPadding(bottomPadding); }
+  void showResultOverlay() { overlayPresenter_.show(); }
+  void hideResultOverlay() { overlayPresenter_.hide(); }
+  void moveResultOverlayOnscreen() { overlayPresenter_.moveOnscreen(); }
+  void moveResultOverlayOffscreen() { overlayPresenter_.moveOffscreen(); }
 
   // The map and the pin.
   void observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath, NSObject* object,
@@ -97,16 +97,23 @@ class NVXPlacePickerContentViewController final : public UIViewController,
   bool didTapMyLocationButtonForMapView(NVXMapView& mapView) override;
   void observeMyLocation();
   void stopObservingMyLocation();
+  // The spot under the pin's tip.
   CLLocationCoordinate2D pinCoordinate();
 
   // The searches.
-  void updateNearbyPlacesWithCoordinate(CLLocationCoordinate2D coordinate);
-  void refreshNearbyResults(CLLocationCoordinate2D coordinate);
-  void displayPlaceResults(const std::vector<std::shared_ptr<NVXPlace>>& places);
+  void updateNearbyPlacesWithCoordinate(CLLocationCoordinate2D coordinate) {
+    nearbySearch_->updateNearbyPlacesWithCoordinate(coordinate);
+  }
+  void refreshNearbyResults(CLLocationCoordinate2D coordinate) {
+    nearbySearch_->refreshNearbyResults(coordinate);
+  }
+  void displayPlaceResults(const std::vector<std::shared_ptr<NVXPlace>>& places) {
+    markers_.showPlaces(places);
+  }
   void focusPlaceResult(const std::shared_ptr<NVXPlacePickerResult>& result);
   void reissueLastCall();
   void placeSelectorDidPickPlace(std::shared_ptr<NVXPlacePickerResult> result) override;
-  void placeSelectorDidTapTryAgainButton() override;
+  void placeSelectorDidTapTryAgainButton() override { reissueLastCall(); }
 
   // The text search and the full-screen error.
   void beginSearch();
@@ -117,12 +124,6 @@ class NVXPlacePickerContentViewController final : public UIViewController,
   void wasCancelled(NVXAutocompleteViewController& controller) override;
   void createNonRetryableError();
 
-  // The single-precision fractions the layout divides the usable height with: they add up to
-  // exactly 1, so the control inset is 0 while the list shows.
-  static constexpr float kOpenMapFraction = 0.66f;
-  static constexpr float kCoveredFraction = 1.0f - kOpenMapFraction;
-  static constexpr double kShowOverlayDuration = 0.8;
-  static constexpr double kHideOverlayDuration = 0.4;
   static constexpr float kFocusZoom = 17;
   static const std::string kMapStyleJSON;
 
@@ -130,34 +131,36 @@ class NVXPlacePickerContentViewController final : public UIViewController,
   friend class NVXPlacePickerContentViewControllerTestAccess;
   NVXPlacePickerContentViewController() = default;
 
-  void snapToPlaceAnswered(const std::shared_ptr<NVXSnapToPlaceResponse>& response,
-                           const std::shared_ptr<const NSError>& error);
-  void nearbyRefreshAnswered(const std::shared_ptr<NVXPlaceLikelihoodList>& likelihoods,
-                             const std::shared_ptr<const NSError>& error);
+  // An answer of the nearby search, into the list and onto the map.
+  void showSearchResults(const NVXPickerSearchResults& results);
+  // The list waits for a search: its updating and activity rows.
+  void showSearching();
   void sessionAccountingAnswered(const std::shared_ptr<const NSError>& error);
-  double topLayoutLength();
-  double bottomLayoutLength();
   CGRect viewBoundsOrZero();
   void popTextSearch();
+  // While the screen waits for the first location fix, the list's place says so.
+  void showAwaitingLocation();
+  void endAwaitingLocation();
 
   std::shared_ptr<NVXCoordinateBounds> initialViewport_;
-  std::shared_ptr<NVXMarker> placeIndicationMarker_;
   std::shared_ptr<NVXPlaceListOverlayViewController> resultOverlayViewController_;
-  bool isResultOverlayVisible_ = false;
   bool ignoreMapMovement_ = false;
   int64_t searchType_ = 0;
   bool isObservingLocation_ = false;
-  // Nothing until the first answer; then the markers of the last successful answer.
-  std::shared_ptr<std::vector<std::shared_ptr<NVXMarker>>> mapMarkers_;
-  double headerHeight_ = 0;
-  double lastPinY_ = 0;
   bool loggedPickerResult_ = false;
   bool delegateCalled_ = false;
   std::shared_ptr<UIView> fullScreenErrorView_;
-  bool autocompleteDisplayed_ = false;
-  int64_t lastSearchRequestType_ = NVXPlacePickerSearchRequestNone;
   bool showsCancelButton_ = false;
   std::weak_ptr<NVXPlacePickerContentViewControllerDelegate> delegate_;
   std::shared_ptr<NVXMapView> map_;
   std::shared_ptr<NVXMapCenterMarkerView> mapCenterMarkerView_;
+  // Only while the screen waits for the first location fix.
+  std::shared_ptr<NVXAwaitingLocationView> awaitingLocationView_;
+
+  // The parts (their fields hold the markers, the focus marker, the list's visibility, the
+  // layout's last geometry, the last kind of request and whether the text search is shown).
+  NVXPickerResultMarkers markers_;
+  NVXPickerOverlayPresenter overlayPresenter_{*this};
+  std::shared_ptr<NVXPickerNearbySearch> nearbySearch_;
+  NVXPickerScreenPresence presence_{*this};
 };

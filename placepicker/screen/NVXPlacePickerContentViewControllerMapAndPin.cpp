@@ -4,6 +4,8 @@
 // (ignoreMapMovement) change nothing until the user touches the map again.
 #include "placepicker/screen/NVXPlacePickerContentViewController.h"
 
+#include "placepicker/resources/NVXPlacePickerResources.h"
+
 namespace {
 constexpr const char* kMyLocationKeyPath = "myLocation";
 }
@@ -16,18 +18,15 @@ void NVXPlacePickerContentViewController::mapViewWillMove(NVXMapView&, bool gest
 void NVXPlacePickerContentViewController::mapViewDidChangeCameraPosition(
     NVXMapView&, const std::shared_ptr<NVXCameraPosition>&) {
   if (ignoreMapMovement_) return;
-  if (mapCenterMarkerView_) mapCenterMarkerView_->setHidden(false);
-  if (placeIndicationMarker_) placeIndicationMarker_->setMap(nullptr);
-  placeIndicationMarker_.reset();
+  markers_.dropFocus();
   hideResultOverlay();
-  if (map_) map_->clear();
+  markers_.clearMap();
 }
 
 void NVXPlacePickerContentViewController::mapViewIdleAtCameraPosition(
     NVXMapView&, const std::shared_ptr<NVXCameraPosition>&) {
   if (ignoreMapMovement_) return;
-  resultOverlayViewController_->setPlaces(std::nullopt);
-  resultOverlayViewController_->setFocusedPlaceResult(nullptr);
+  showSearching();
   showResultOverlay();
   updateNearbyPlacesWithCoordinate(pinCoordinate());
 }
@@ -35,12 +34,14 @@ void NVXPlacePickerContentViewController::mapViewIdleAtCameraPosition(
 bool NVXPlacePickerContentViewController::mapViewDidTapMarker(
     NVXMapView&, const std::shared_ptr<NVXMarker>& marker) {
   auto data = marker ? marker->userData() : nullptr;
-  if (!data || !data->isMemberOfClass<NVXPlace>()) return false;
-  if (mapMarkers_) {
-    for (const auto& each : *mapMarkers_)
-      each->setMap(map_);
+  if (!data || !data->isMemberOfClass<NVXPlace>()) {
+    // The map handles the tap itself and glides to the marker (the focus marker, the only one
+    // without a place). That glide is no pointing at a new spot: the focused place stays, and
+    // nothing is searched, until the user moves the map.
+    ignoreMapMovement_ = true;
+    return false;
   }
-  marker->setMap(nullptr);
+  markers_.showResultsExcept(marker);
   auto result = NVXPlacePickerResult::init();
   result->setPlace(std::static_pointer_cast<NVXPlace>(data));
   result->setPlaceFrom(NVXPlacePickerResultSourceListOrMarker);
@@ -52,18 +53,12 @@ bool NVXPlacePickerContentViewController::didTapMyLocationButtonForMapView(NVXMa
   auto location = mapView.myLocation();
   // Without a device location there is nowhere to go: nothing moves and nothing is asked.
   if (!location) return true;
-  if (mapMarkers_) {
-    for (const auto& marker : *mapMarkers_)
-      marker->setMap(nullptr);
-  }
+  markers_.takeResultsOff();
   ignoreMapMovement_ = true;
   CLLocationCoordinate2D coordinate = location->coordinate();
   if (map_) map_->animateToLocation(coordinate);
-  if (mapCenterMarkerView_) mapCenterMarkerView_->setHidden(false);
-  if (placeIndicationMarker_) placeIndicationMarker_->setMap(nullptr);
-  placeIndicationMarker_.reset();
-  resultOverlayViewController_->setPlaces(std::nullopt);
-  resultOverlayViewController_->setFocusedPlaceResult(nullptr);
+  markers_.dropFocus();
+  showSearching();
   showResultOverlay();
   updateNearbyPlacesWithCoordinate(coordinate);
   return true;
@@ -80,6 +75,8 @@ void NVXPlacePickerContentViewController::observeMyLocation() {
 }
 
 void NVXPlacePickerContentViewController::stopObservingMyLocation() {
+  // Whether the fix came or the user moved the map first, nothing is awaited any more.
+  endAwaitingLocation();
   if (!isObservingLocation_) return;
   if (map_) map_->removeObserverForKeyPath(this, kMyLocationKeyPath);
   isObservingLocation_ = false;
@@ -95,15 +92,30 @@ void NVXPlacePickerContentViewController::observeValueForKeyPathOfObjectChangeCo
   stopObservingMyLocation();
   CLLocationCoordinate2D coordinate = location->coordinate();
   auto update = NVXCameraUpdate::setTargetZoom(coordinate, kFocusZoom);
-  auto overlayView = resultOverlayViewController_->view();
-  CGRect frame = overlayView->frame();
-  overlayView->setFrame(CGRectMake(frame.origin.x, 0, frame.size.width, frame.size.height));
-  overlayView->setHidden(false);
-  isResultOverlayVisible_ = true;
-  updateObscuredMapPadding();
+  overlayPresenter_.showAtOnce();
   ignoreMapMovement_ = true;
   if (map_) map_->moveCamera(update);
   updateNearbyPlacesWithCoordinate(coordinate);
+}
+
+void NVXPlacePickerContentViewController::showAwaitingLocation() {
+  auto strings = NVXPlacePickerResources::sharedResources();
+  awaitingLocationView_ = NVXAwaitingLocationView::initWithTitleHint(
+      strings->stringForID(NVXPlacePickerStringAwaitingLocation),
+      strings->stringForID(NVXPlacePickerStringAwaitingLocationHint));
+  // Over the map, under the list that takes its place.
+  auto overlayView = resultOverlayViewController_ ? resultOverlayViewController_->view() : nullptr;
+  if (overlayView && overlayView->superview() == view()) {
+    view()->insertSubviewBelowSubview(awaitingLocationView_, overlayView);
+  } else {
+    view()->addSubview(awaitingLocationView_);
+  }
+}
+
+void NVXPlacePickerContentViewController::endAwaitingLocation() {
+  if (!awaitingLocationView_) return;
+  awaitingLocationView_->removeFromSuperview();
+  awaitingLocationView_.reset();
 }
 
 CLLocationCoordinate2D NVXPlacePickerContentViewController::pinCoordinate() {

@@ -1,11 +1,7 @@
-// The text search hand-off (a place found there comes back as the focused result, still to be
-// confirmed in the list) and the full-screen error view for a session that cannot start.
+// The text search hand-off: a place found there comes back as the focused result, still to be
+// confirmed in the list.
 #include "placepicker/api/NVXPlacePickerReports.h"
-#include "placepicker/resources/NVXPlacePickerResources.h"
 #include "placepicker/screen/NVXPlacePickerContentViewController.h"
-#include "platform/uikit/NSLayoutConstraint.h"
-#include "platform/uikit/UIImageView.h"
-#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"
 
 void NVXPlacePickerContentViewController::beginSearch() {
@@ -18,8 +14,22 @@ void NVXPlacePickerContentViewController::beginSearch() {
   auto search = NVXAutocompleteViewController::initForPlacePicker();
   search->setDelegate(selfPtr<NVXPlacePickerContentViewController>());
   search->setAutocompleteBounds(bounds);
-  autocompleteDisplayed_ = true;
+  presence_.textSearchWillShow(search);
   nav->pushViewControllerAnimated(search, true);
+}
+
+void NVXPlacePickerContentViewController::didPickPlaceResult(
+    const std::shared_ptr<NVXPlacePickerResult>& result) {
+  popTextSearch();
+  auto place = result ? result->place() : nullptr;
+  if (!place) return;  // nothing to show: no search for latitude 0, longitude 0
+  focusPlaceResult(result);
+  ignoreMapMovement_ = true;
+  if (map_) {
+    map_->moveCamera(NVXCameraUpdate::zoomTo(kFocusZoom));
+    map_->moveCamera(NVXCameraUpdate::setTarget(place->coordinate()));
+  }
+  refreshNearbyResults(place->coordinate());
 }
 
 void NVXPlacePickerContentViewController::popTextSearch() {
@@ -43,49 +53,4 @@ void NVXPlacePickerContentViewController::viewControllerDidFailAutocompleteWithE
 
 void NVXPlacePickerContentViewController::wasCancelled(NVXAutocompleteViewController&) {
   popTextSearch();
-}
-
-void NVXPlacePickerContentViewController::createNonRetryableError() {
-  auto cloudImages = NVXPlacesResources::sharedResources();
-  auto strings = NVXPlacePickerResources::sharedResources();
-
-  fullScreenErrorView_ = UIView::initWithFrame(viewBoundsOrZero());
-  fullScreenErrorView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                            UIViewAutoresizingFlexibleHeight);
-  fullScreenErrorView_->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.95, 1.0));
-  auto content = UIView::init();
-
-  auto label = UILabel::initWithFrame(CGRectZero);
-  label->setFont(UIFont::systemFontOfSize(13));
-  label->setTextAlignment(NSTextAlignmentCenter);
-  label->setTextColor(UIColor::colorWithWhiteAlpha(0, 0.54));
-  label->setText(strings->stringForID(14));  // PlacePickerCantLoadResults
-  label->sizeToFit();
-
-  auto image = UIImageView::initWithImage(cloudImages->imageNamed("sad_cloud"));
-  image->setAccessibilityIdentifier("sad_cloud");
-
-  content->addSubview(image);
-  content->addSubview(label);
-  fullScreenErrorView_->addSubview(content);
-  view()->addSubview(fullScreenErrorView_);
-
-  image->setTranslatesAutoresizingMaskIntoConstraints(false);
-  label->setTranslatesAutoresizingMaskIntoConstraints(false);
-  content->setTranslatesAutoresizingMaskIntoConstraints(false);
-
-  auto constrain = [](NSLayoutItem first, NSLayoutAttribute a, NSLayoutItem second,
-                      NSLayoutAttribute b, double constant) {
-    NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-        std::move(first), a, NSLayoutRelationEqual, std::move(second), b, 1, constant)
-        ->setActive(true);
-  };
-  constrain(content, NSLayoutAttributeRight, fullScreenErrorView_, NSLayoutAttributeRight, 0);
-  constrain(content, NSLayoutAttributeLeft, fullScreenErrorView_, NSLayoutAttributeLeft, 0);
-  constrain(content, NSLayoutAttributeTop, topLayoutGuide(), NSLayoutAttributeBottom, 0);
-  constrain(content, NSLayoutAttributeBottom, bottomLayoutGuide(), NSLayoutAttributeTop, 0);
-  constrain(image, NSLayoutAttributeCenterX, content, NSLayoutAttributeCenterX, 0);
-  constrain(image, NSLayoutAttributeBottom, content, NSLayoutAttributeCenterY, 0);
-  constrain(label, NSLayoutAttributeCenterX, content, NSLayoutAttributeCenterX, 0);
-  constrain(label, NSLayoutAttributeTop, image, NSLayoutAttributeBottom, 28);
 }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,10 @@ struct BundleRegistry {
 };
 
 BundleRegistry& registry() {
-  static BundleRegistry instance;
-  return instance;
+  // Lives for the whole process: threads still finishing while the process exits look bundles
+  // and languages up after the static destructors have run.
+  static BundleRegistry* instance = new BundleRegistry();
+  return *instance;
 }
 
 // Absolute, without "." or ".." parts or a trailing separator, so equal folders compare equal.
@@ -266,6 +269,50 @@ std::optional<std::string> NSBundle::pathForResourceOfType(const std::string& na
     if (exists(localized)) return localized;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> NSBundle::localizations() const {
+  std::vector<std::string> found;
+  std::error_code error;
+  if (path_.empty() || !fs::is_directory(path_, error)) return found;
+  for (const auto& entry : fs::directory_iterator(path_, error)) {
+    if (entry.is_directory(error) && entry.path().extension() == ".lproj" &&
+        entry.path().stem() != "Base")
+      found.push_back(entry.path().stem().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::optional<std::string> NSBundle::preferredLocalizationFromArrayForPreferences(
+    const std::vector<std::string>& localizations, const std::vector<std::string>& preferences) {
+  if (localizations.empty()) return std::nullopt;
+  auto languageOf = [](const std::string& code) {
+    return code.substr(0, code.find_first_of("-_"));
+  };
+  for (const auto& preference : preferences) {
+    for (const auto& localization : localizations) {
+      if (localization == preference) return localization;
+    }
+    for (const auto& localization : localizations) {
+      if (localization == languageOf(preference)) return localization;
+    }
+  }
+  for (const auto& localization : localizations) {
+    if (localization == "en") return localization;
+  }
+  return localizations.front();
+}
+
+std::vector<std::string> NSBundle::preferredLocalizations() const {
+  std::vector<std::string> localizations;
+  if (path_.empty()) return localizations;
+  for (const auto& folder : localizationFolders()) {
+    std::error_code error;
+    if (folder != "Base" && fs::is_directory(path_ + "/" + folder + ".lproj", error))
+      localizations.push_back(folder);
+  }
+  return localizations;
 }
 
 std::string NSBundle::description() const {

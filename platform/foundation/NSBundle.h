@@ -50,6 +50,18 @@ class NSBundle final : public NSObject {
   std::optional<std::string> pathForResourceOfType(const std::string& name,
                                                    const std::string& type) const;
 
+  // The languages the bundle has texts in: the names of its `<language>.lproj` folders, sorted;
+  // empty for the empty bundle.
+  std::vector<std::string> localizations() const;
+  // Of the localizations, the one the preferences (most preferred first) choose: the first
+  // preference that one matches exactly or by its language alone ("de-CH" takes "de"), else
+  // "en" when there is one, else the first. Empty when there are none.
+  static std::optional<std::string> preferredLocalizationFromArrayForPreferences(
+      const std::vector<std::string>& localizations, const std::vector<std::string>& preferences);
+  // The bundle's `.lproj` folders in the order texts are looked up in them ("Base" left out):
+  // the first is the language the bundle's texts are shown in. Empty when it has none of them.
+  std::vector<std::string> preferredLocalizations() const;
+
   // The user's languages, most preferred first, always ending with "en": the override if set,
   // else LANGUAGE (a colon-separated list), else the first of LC_ALL, LC_MESSAGES and LANG that
   // is set. A locale such as "de_DE.UTF-8" gives "de_DE" then "de"; "C" and "POSIX" give none.

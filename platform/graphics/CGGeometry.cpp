@@ -1,6 +1,7 @@
 #include "platform/graphics/CGGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -129,24 +130,36 @@ CGRect UIEdgeInsetsInsetRect(CGRect r, UIEdgeInsets i) {
   return r;
 }
 
-namespace {
-std::string number(double v) {
+bool CGPointIsFinite(CGPoint p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+bool CGSizeIsFinite(CGSize s) {
+  return std::isfinite(s.width) && std::isfinite(s.height);
+}
+bool CGRectIsFinite(CGRect r) {
+  return CGPointIsFinite(r.origin) && CGSizeIsFinite(r.size);
+}
+bool UIEdgeInsetsIsFinite(UIEdgeInsets i) {
+  return std::isfinite(i.top) && std::isfinite(i.left) && std::isfinite(i.bottom) &&
+         std::isfinite(i.right);
+}
+
+std::string NSStringFromCGFloat(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
+  std::snprintf(buffer, sizeof buffer, "%g", value);
   return buffer;
 }
-}  // namespace
 
 std::string NSStringFromCGPoint(CGPoint p) {
-  return "{" + number(p.x) + ", " + number(p.y) + "}";
+  return "{" + NSStringFromCGFloat(p.x) + ", " + NSStringFromCGFloat(p.y) + "}";
 }
 std::string NSStringFromCGSize(CGSize s) {
-  return "{" + number(s.width) + ", " + number(s.height) + "}";
+  return "{" + NSStringFromCGFloat(s.width) + ", " + NSStringFromCGFloat(s.height) + "}";
 }
 std::string NSStringFromCGRect(CGRect r) {
   return "{" + NSStringFromCGPoint(r.origin) + ", " + NSStringFromCGSize(r.size) + "}";
 }
 std::string NSStringFromUIEdgeInsets(UIEdgeInsets i) {
-  return "{" + number(i.top) + ", " + number(i.left) + ", " + number(i.bottom) + ", " +
-         number(i.right) + "}";
+  return "{" + NSStringFromCGFloat(i.top) + ", " + NSStringFromCGFloat(i.left) + ", " +
+         NSStringFromCGFloat(i.bottom) + ", " + NSStringFromCGFloat(i.right) + "}";
 }

@@ -75,6 +75,14 @@ CGRect UIEdgeInsetsInsetRect(CGRect rect, UIEdgeInsets insets);
 // The null rectangle: the result of intersecting rectangles that do not meet.
 extern const CGRect CGRectNull;
 
+// Whether every value is a finite number (no NaN, no infinity).
+bool CGPointIsFinite(CGPoint point);
+bool CGSizeIsFinite(CGSize size);
+bool CGRectIsFinite(CGRect rect);
+bool UIEdgeInsetsIsFinite(UIEdgeInsets insets);
+
+// A length or coordinate in its shortest form, as "%g" writes it: "12.5", "0", "nan".
+std::string NSStringFromCGFloat(double value);
 std::string NSStringFromCGPoint(CGPoint point);
 std::string NSStringFromCGSize(CGSize size);
 std::string NSStringFromCGRect(CGRect rect);

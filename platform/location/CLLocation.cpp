@@ -7,8 +7,12 @@
 const CLLocationCoordinate2D kCLLocationCoordinate2DInvalid = {-180.0, -180.0};
 
 bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D c) {
-  return std::isfinite(c.latitude) && std::isfinite(c.longitude) && c.latitude >= -90 &&
-         c.latitude <= 90 && c.longitude >= -180 && c.longitude <= 180;
+  return CLLocationCoordinate2DIsFinite(c) && c.latitude >= -90 && c.latitude <= 90 &&
+         c.longitude >= -180 && c.longitude <= 180;
+}
+
+bool CLLocationCoordinate2DIsFinite(CLLocationCoordinate2D c) {
+  return std::isfinite(c.latitude) && std::isfinite(c.longitude);
 }
 
 std::shared_ptr<CLLocation> CLLocation::initWithLatitudeLongitude(double latitude,

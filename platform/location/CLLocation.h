@@ -17,6 +17,8 @@ inline CLLocationCoordinate2D CLLocationCoordinate2DMake(double latitude, double
 
 // True for a finite latitude in [-90, 90] and a finite longitude in [-180, 180].
 bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate);
+// True when both numbers are finite, whatever their range.
+bool CLLocationCoordinate2DIsFinite(CLLocationCoordinate2D coordinate);
 
 extern const CLLocationCoordinate2D kCLLocationCoordinate2DInvalid;
 

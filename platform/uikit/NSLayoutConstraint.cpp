@@ -172,26 +172,19 @@ std::string NSLayoutConstraint::description() const {
                                                                         : ">=";
   std::string text = "<NSLayoutConstraint " + itemName(firstItem_) + "." +
                      attributeName(firstAttribute_) + " " + relation + " ";
-  char number[64];
   bool hasSecond = !secondItem_.isEmpty() && secondAttribute_ != NSLayoutAttributeNotAnAttribute;
   if (hasSecond) {
-    if (multiplier_ != 1) {
-      std::snprintf(number, sizeof number, "%g*", multiplier_);
-      text += number;
-    }
+    if (multiplier_ != 1) text += NSStringFromCGFloat(multiplier_) + "*";
     text += itemName(secondItem_) + "." + attributeName(secondAttribute_);
     if (constant_ != 0) {
-      std::snprintf(number, sizeof number, " %s %g", constant_ < 0 ? "-" : "+",
-                    std::fabs(constant_));
-      text += number;
+      text +=
+          std::string(constant_ < 0 ? " - " : " + ") + NSStringFromCGFloat(std::fabs(constant_));
     }
   } else {
-    std::snprintf(number, sizeof number, "%g", constant_);
-    text += number;
+    text += NSStringFromCGFloat(constant_);
   }
   if (priority_ < UILayoutPriorityRequired) {
-    std::snprintf(number, sizeof number, " @%g", static_cast<double>(priority_));
-    text += number;
+    text += " @" + NSStringFromCGFloat(static_cast<double>(priority_));
   }
   return text + ">";
 }

@@ -1,5 +1,7 @@
 #include "platform/uikit/UIBarButtonItem.h"
 
+#include "platform/uikit/UIKitResources.h"
+
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::make(
     std::optional<UIBarButtonSystemItem> systemItem, std::optional<std::string> title,
     std::function<void()> action) {
@@ -15,19 +17,27 @@ std::string UIBarButtonItem::title() const {
   if (!systemItem_) return "";
   switch (*systemItem_) {
     case UIBarButtonSystemItemDone:
-      return "Done";
+      return UIKitResources::localizedString("Done");
     case UIBarButtonSystemItemCancel:
-      return "Cancel";
+      return UIKitResources::localizedString("Cancel");
     case UIBarButtonSystemItemEdit:
-      return "Edit";
+      return UIKitResources::localizedString("Edit");
     case UIBarButtonSystemItemSave:
-      return "Save";
+      return UIKitResources::localizedString("Save");
     case UIBarButtonSystemItemAdd:
       return "+";
     case UIBarButtonSystemItemSearch:
-      return "Search";
+      return UIKitResources::localizedString("Search");
   }
   return "";
+}
+
+std::optional<std::string> UIBarButtonItem::accessibilityLabel() const {
+  if (accessibilityLabel_) return accessibilityLabel_;
+  if (!title_ && systemItem_ == UIBarButtonSystemItemAdd)
+    return UIKitResources::localizedString("Add");
+  std::string shown = title();
+  return shown.empty() ? std::nullopt : std::optional<std::string>(shown);
 }
 
 void UIBarButtonItem::performAction() {

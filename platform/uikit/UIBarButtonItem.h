@@ -37,9 +37,11 @@ class UIBarButtonItem final : public NSObject {
   }
 
   std::optional<UIBarButtonSystemItem> systemItem() const { return systemItem_; }
-  // The title shown: the given one, or the system item's ("Cancel", "Search", ...).
+  // The title shown: the given one, or the system item's ("Cancel", "Search", ...) in the
+  // user's language.
   std::string title() const;
-  const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
+  // The label set, else what the item shows (the add item's is "Add"); none for an empty title.
+  std::optional<std::string> accessibilityLabel() const;
   void setAccessibilityLabel(std::optional<std::string> label) {
     accessibilityLabel_ = std::move(label);
   }

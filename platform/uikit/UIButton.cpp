@@ -1,5 +1,9 @@
 #include "platform/uikit/UIButton.h"
 
+#include <algorithm>
+
+#include "platform/uikit/UIAccessibility.h"
+
 std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
   std::shared_ptr<UIButton> button(new UIButton());
   button->initWithFrameSteps(CGRectZero);
@@ -30,15 +34,39 @@ std::optional<std::string> UIButton::titleForState(unsigned state) const {
   return it->second;
 }
 
+void UIButton::setImageForState(std::shared_ptr<UIImage> image, unsigned state) {
+  if (image) {
+    images_[state] = std::move(image);
+  } else {
+    images_.erase(state);
+  }
+  if (!imageView_ && !images_.empty()) {
+    imageView_ = UIImageView::init();
+    imageView_->setContentMode(UIViewContentModeScaleAspectFit);
+    addSubview(imageView_);
+  }
+  updateTitle();
+}
+
+std::shared_ptr<UIImage> UIButton::imageForState(unsigned state) const {
+  auto it = images_.find(state);
+  if (it == images_.end()) it = images_.find(UIControlStateNormal);
+  return it == images_.end() ? nullptr : it->second;
+}
+
 void UIButton::setTitleColorForState(UIColor color, unsigned state) {
   titleColors_[state] = color;
   updateTitle();
 }
 
 UIColor UIButton::titleColorForState(unsigned state) const {
+  return resolvedColor(storedTitleColorForState(state));
+}
+
+UIColor UIButton::storedTitleColorForState(unsigned state) const {
   auto it = titleColors_.find(state);
   if (it == titleColors_.end()) it = titleColors_.find(UIControlStateNormal);
-  return it == titleColors_.end() ? UIColor::blackColor() : it->second;
+  return it == titleColors_.end() ? UIColor::labelColor() : it->second;
 }
 
 void UIButton::setHighlighted(bool highlighted) {
@@ -48,8 +76,10 @@ void UIButton::setHighlighted(bool highlighted) {
 
 void UIButton::updateTitle() {
   if (!titleLabel_) return;
+  if (imageView_) imageView_->setImage(currentImage());
   titleLabel_->setText(currentTitle().value_or(""));
-  UIColor color = titleColorForState(state());
+  // The label resolves a dynamic colour itself, for whatever appearance it shows in.
+  UIColor color = storedTitleColorForState(state());
   if (type_ == UIButtonTypeSystem && isHighlighted()) color = color.colorWithAlphaComponent(0.2);
   titleLabel_->setTextColor(color);
   invalidateIntrinsicContentSize();
@@ -58,7 +88,11 @@ void UIButton::updateTitle() {
 
 CGSize UIButton::intrinsicContentSize() const {
   CGSize text = titleLabel_ ? titleLabel_->intrinsicContentSize() : CGSizeZero;
-  return CGSizeMake(text.width, text.height + 2 * kVerticalPadding);
+  auto image = currentImage();
+  if (!image) return CGSizeMake(text.width, text.height + 2 * kVerticalPadding);
+  // An image button is as tall as its image, or as its title where that is taller.
+  double textHeight = text.height > 0 ? text.height + 2 * kVerticalPadding : 0;
+  return CGSizeMake(text.width + image->size().width, std::max(textHeight, image->size().height));
 }
 
 CGSize UIButton::sizeThatFits(CGSize) const {
@@ -69,7 +103,24 @@ void UIButton::layoutSubviews() {
   UIControl::layoutSubviews();
   if (!titleLabel_) return;
   CGSize text = titleLabel_->intrinsicContentSize();
+  auto image = currentImage();
+  CGSize picture = image ? image->size() : CGSizeZero;
   CGRect b = bounds();
-  titleLabel_->setFrame(CGRectMake((b.size.width - text.width) / 2,
-                                   (b.size.height - text.height) / 2, text.width, text.height));
+  double left = (b.size.width - text.width - picture.width) / 2;
+  if (imageView_) {
+    imageView_->setFrame(
+        CGRectMake(left, (b.size.height - picture.height) / 2, picture.width, picture.height));
+  }
+  titleLabel_->setFrame(
+      CGRectMake(left + picture.width, (b.size.height - text.height) / 2, text.width, text.height));
+}
+
+std::optional<std::string> UIButton::defaultAccessibilityLabel() const {
+  auto title = currentTitle();
+  if (!title || title->empty()) return std::nullopt;
+  return title;
+}
+
+uint64_t UIButton::defaultAccessibilityTraits() const {
+  return UIAccessibilityTraitButton | (isEnabled() ? 0 : UIAccessibilityTraitNotEnabled);
 }

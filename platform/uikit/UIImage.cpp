@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/NSLog.h"
 #include "platform/graphics/CGImagePNG.h"
+#include "platform/uikit/UIKitResources.h"
 #include "platform/uikit/UIScreen.h"
 
 namespace {
@@ -83,6 +86,24 @@ std::shared_ptr<UIImage> UIImage::imageNamedInBundle(const std::string& name,
   return nullptr;
 }
 
+std::shared_ptr<UIImage> UIImage::imageWithLightImageDarkImage(
+    const std::shared_ptr<UIImage>& light, const std::shared_ptr<UIImage>& dark) {
+  if (!light || !dark || light == dark) return light;
+  // Images given with appearances of their own count with the appearance they are given for.
+  auto lightShown = light->imageWithTraitCollection({UIUserInterfaceStyleLight});
+  auto darkShown = dark->imageWithTraitCollection({UIUserInterfaceStyleDark});
+  std::shared_ptr<UIImage> asset(
+      new UIImage(lightShown->image_, lightShown->scale_, lightShown->orientation_));
+  asset->lightAppearance_ = lightShown;
+  asset->darkAppearance_ = darkShown;
+  return asset;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithTraitCollection(const UITraitCollection& traits) const {
+  if (!lightAppearance_) return std::const_pointer_cast<UIImage>(selfPtr<UIImage>());
+  return traits.isDark() ? darkAppearance_ : lightAppearance_;
+}
+
 CGSize UIImage::size() const {
   double width = static_cast<double>(image_->width()) / scale_;
   double height = static_cast<double>(image_->height()) / scale_;
@@ -91,7 +112,18 @@ CGSize UIImage::size() const {
 }
 
 std::string UIImage::description() const {
-  char scale[32];
-  std::snprintf(scale, sizeof scale, "%g", scale_);
-  return "<UIImage: " + NSStringFromCGSize(size()) + " scale " + scale + ">";
+  return "<UIImage: " + NSStringFromCGSize(size()) + " scale " + NSStringFromCGFloat(scale_) + ">";
+}
+
+std::shared_ptr<UIImage> UIImage::systemImageNamed(const std::string& name) {
+  // Every text field asks for its clear button's: each is read from disk once per scale.
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, double>, std::shared_ptr<UIImage>> cache;
+  auto key = std::make_pair(name, UIScreen::mainScreen()->scale());
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  auto image = imageNamedInBundle(name, UIKitResources::bundle());
+  cache.emplace(key, image);
+  return image;
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/uikit/UITraitCollection.h"
 
 // How a bitmap is turned for display; the numbers are the platform's.
 enum UIImageOrientation : int {
@@ -36,6 +37,19 @@ class UIImage final : public NSObject {
   static std::shared_ptr<UIImage> imageNamedInBundle(const std::string& name,
                                                      const std::shared_ptr<NSBundle>& bundle);
 
+  // One of the toolkit's own images, from UIKit.bundle ("magnifyingglass",
+  // "xmark.circle.fill"); nullptr for a name it does not have.
+  static std::shared_ptr<UIImage> systemImageNamed(const std::string& name);
+
+  // An image that shows as `light` in the light appearance and as `dark` in the dark one, as
+  // an image asset with both appearances does; its bitmap, size and scale are the light
+  // image's. nullptr without a light image; the light image itself without a dark one.
+  static std::shared_ptr<UIImage> imageWithLightImageDarkImage(const std::shared_ptr<UIImage>& light,
+                                                               const std::shared_ptr<UIImage>& dark);
+  // The very image given for the traits' appearance, or this image when it has no appearances.
+  std::shared_ptr<UIImage> imageWithTraitCollection(const UITraitCollection& traits) const;
+  bool hasAppearances() const { return lightAppearance_ != nullptr; }
+
   std::shared_ptr<::CGImage> CGImage() const { return image_; }
   double scale() const { return scale_; }
   UIImageOrientation imageOrientation() const { return orientation_; }
@@ -51,4 +65,6 @@ class UIImage final : public NSObject {
   std::shared_ptr<::CGImage> image_;
   double scale_;
   UIImageOrientation orientation_;
+  std::shared_ptr<UIImage> lightAppearance_;
+  std::shared_ptr<UIImage> darkAppearance_;
 };

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIImageView.h"
 
+#include "platform/uikit/UIAccessibility.h"
 UIImageView::UIImageView() {
   setUserInteractionEnabled(false);
 }
@@ -20,6 +21,10 @@ void UIImageView::initWithImageSteps(const std::shared_ptr<UIImage>& image) {
   image_ = image;
 }
 
+std::shared_ptr<UIImage> UIImageView::image() const {
+  return image_ ? image_->imageWithTraitCollection(traitCollection()) : nullptr;
+}
+
 void UIImageView::setImage(const std::shared_ptr<UIImage>& image) {
   if (image == image_) return;
   image_ = image;
@@ -33,4 +38,8 @@ CGSize UIImageView::intrinsicContentSize() const {
 
 CGSize UIImageView::sizeThatFits(CGSize) const {
   return image_ ? image_->size() : CGSizeZero;
+}
+
+uint64_t UIImageView::defaultAccessibilityTraits() const {
+  return UIAccessibilityTraitImage;
 }

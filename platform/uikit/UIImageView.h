@@ -12,7 +12,8 @@ class UIImageView : public UIView {
   // The frame is the image's size in points at the origin.
   static std::shared_ptr<UIImageView> initWithImage(const std::shared_ptr<UIImage>& image);
 
-  std::shared_ptr<UIImage> image() const { return image_; }
+  // The image shown: for an image with appearances, the one of the view's appearance.
+  std::shared_ptr<UIImage> image() const;
   // Does not resize the view, as on the platform.
   void setImage(const std::shared_ptr<UIImage>& image);
 
@@ -21,6 +22,7 @@ class UIImageView : public UIView {
 
  protected:
   UIImageView();
+  uint64_t defaultAccessibilityTraits() const override;
   void initWithImageSteps(const std::shared_ptr<UIImage>& image);
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/uikit/UILabel.h"
 
+#include "platform/uikit/UIAccessibility.h"
 #include "platform/uikit/UITextMeasure.h"
 
 UILabel::UILabel() {
@@ -17,8 +18,17 @@ std::shared_ptr<UILabel> UILabel::initWithFrame(CGRect frame) {
 }
 
 void UILabel::setText(std::string text) {
+  attributedText_.reset();
   if (text == text_) return;
   text_ = std::move(text);
+  invalidateIntrinsicContentSize();
+}
+
+void UILabel::setAttributedText(std::shared_ptr<const NSAttributedString> text) {
+  std::string plain = text ? text->string() : std::string();
+  attributedText_ = std::move(text);
+  if (plain == text_) return;
+  text_ = std::move(plain);
   invalidateIntrinsicContentSize();
 }
 
@@ -45,4 +55,13 @@ CGSize UILabel::intrinsicContentSize() const {
 
 CGSize UILabel::sizeThatFits(CGSize) const {
   return intrinsicContentSize();
+}
+
+std::optional<std::string> UILabel::defaultAccessibilityLabel() const {
+  if (text_.empty()) return std::nullopt;
+  return text_;
+}
+
+uint64_t UILabel::defaultAccessibilityTraits() const {
+  return UIAccessibilityTraitStaticText;
 }

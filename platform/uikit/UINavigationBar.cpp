@@ -22,7 +22,8 @@ void UINavigationBar::setBarHeight(double height) {
 std::shared_ptr<UINavigationBar> UINavigationBar::initWithFrame(CGRect frame) {
   std::shared_ptr<UINavigationBar> bar(new UINavigationBar());
   bar->initWithFrameSteps(frame);
-  bar->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.97, 1));
+  bar->setBackgroundColor(UIColor::colorWithLightDark(UIColor::colorWithWhiteAlpha(0.97, 1),
+                                                     UIColor::colorWithWhiteAlpha(0.11, 1)));
   bar->titleLabel_ = UILabel::init();
   bar->titleLabel_->setFont(UIFont::boldSystemFontOfSize(17));
   bar->titleLabel_->setTextAlignment(NSTextAlignmentCenter);
@@ -109,9 +110,21 @@ void UINavigationBar::layoutSubviews() {
   };
   place(leftButton_, kSideMargin);
   place(rightButton_, -1);
+  // The title is centred on the bar, moved aside when a button would cover it, and gets all
+  // the room it can have around its centre between the buttons: a measured size is only an
+  // estimate of what the drawn text takes.
+  double left =
+      leftButton_->isHidden() ? kSideMargin : CGRectGetMaxX(leftButton_->frame()) + kSideMargin;
+  double right = rightButton_->isHidden() ? b.size.width - kSideMargin
+                                          : CGRectGetMinX(rightButton_->frame()) - kSideMargin;
+  right = std::max(right, left);
   CGSize t = titleLabel_->sizeThatFits(b.size);
+  double width = std::min(t.width, right - left);
+  double x = std::clamp((b.size.width - width) / 2, left, right - width);
+  double centre = x + width / 2;
+  double half = std::min(centre - left, right - centre);
   titleLabel_->setFrame(
-      CGRectMake((b.size.width - t.width) / 2, (b.size.height - t.height) / 2, t.width, t.height));
+      CGRectMake(centre - half, (b.size.height - t.height) / 2, 2 * half, t.height));
 }
 
 void UINavigationBar::leftTapped() {

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIKitResources.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
@@ -92,7 +93,7 @@ void UINavigationController::updateNavigationBar() {
   if (stack_.size() > 1) {
     const auto& previous = stack_[stack_.size() - 2];
     std::string title = previous->navigationItem()->title();
-    backTitle = title.empty() ? "Back" : title;
+    backTitle = title.empty() ? UIKitResources::localizedString("Back") : title;
   }
   std::weak_ptr<UINavigationController> weakSelf = selfPtr<UINavigationController>();
   navigationBar_->showItem(top ? top->navigationItem() : nullptr, backTitle, [weakSelf] {
@@ -117,6 +118,7 @@ void UINavigationController::pushViewControllerAnimated(
       if (from && from->isViewLoaded()) from->view()->removeFromSuperview();
       installContentView(controller);
     }
+    exchangeTopWhileNotShown(from, controller);
     controller->didMoveToParentViewController(keep);
     updateNavigationBar();
     return;
@@ -157,6 +159,7 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
       if (from->isViewLoaded()) from->view()->removeFromSuperview();
       installContentView(controller);
     }
+    exchangeTopWhileNotShown(from, controller);
     for (auto& removed : popped)
       removed->removeFromParentViewController();
     updateNavigationBar();
@@ -170,6 +173,17 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
   transition->animated = animated;
   runTransition(std::move(transition));
   return popped;
+}
+
+void UINavigationController::exchangeTopWhileNotShown(const std::shared_ptr<UIViewController>& from,
+                                                      const std::shared_ptr<UIViewController>& to) {
+  // Out of sight nothing appears or disappears, except while the stack itself is on its way in
+  // (or out): a top that has begun to appear leaves at once, and the new one comes in with the
+  // stack. Without this the leaving top would stay "appearing" for good.
+  if (from) from->beginAppearanceTransition(false, false);
+  if (appearanceState() == UIViewControllerAppearance::Appearing)
+    to->beginAppearanceTransition(true, false);
+  if (from) from->endAppearanceTransition();
 }
 
 void UINavigationController::runTransition(std::unique_ptr<Transition> transition) {

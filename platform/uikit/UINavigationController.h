@@ -84,6 +84,9 @@ class UINavigationController : public UIViewController {
   bool isShown() const;
   void installContentView(const std::shared_ptr<UIViewController>& controller);
   void updateNavigationBar();
+  // The appearance of a top replaced while the stack is not shown.
+  void exchangeTopWhileNotShown(const std::shared_ptr<UIViewController>& from,
+                                const std::shared_ptr<UIViewController>& to);
   void runTransition(std::unique_ptr<Transition> transition);
   void completeTransition(uint64_t sequence);
   void backGesture(UIGestureRecognizer& recognizer);

@@ -8,4 +8,5 @@ std::shared_ptr<UIScreen> UIScreen::mainScreen() {
 void UIScreen::reset() {
   bounds_ = CGRectMake(0, 0, 390, 844);
   scale_ = 3;
+  userInterfaceStyle_ = UIUserInterfaceStyleLight;
 }

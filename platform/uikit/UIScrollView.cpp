@@ -15,10 +15,6 @@ namespace {
 
 bool gContentInsetAdjustmentBehaviorAvailable = true;
 
-bool isFinite(CGPoint p) {
-  return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 double limitSpeed(double speed) {
   if (!std::isfinite(speed) || std::fabs(speed) < UIScrollView::kMinimumDecelerationSpeed) {
     return 0;
@@ -49,7 +45,7 @@ std::shared_ptr<UIScrollView> UIScrollView::initWithFrame(CGRect frame) {
 // ---- Offset, size and insets
 
 void UIScrollView::setContentOffset(CGPoint offset) {
-  if (!isFinite(offset)) {
+  if (!CGPointIsFinite(offset)) {
     NSLog("UIScrollView: ignoring a content offset that is not a number: " +
           NSStringFromCGPoint(offset));
     return;
@@ -70,7 +66,7 @@ void UIScrollView::contentOffsetDidChange() {
 }
 
 void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated) {
-  if (!isFinite(offset)) {
+  if (!CGPointIsFinite(offset)) {
     NSLog("UIScrollView: ignoring a content offset that is not a number: " +
           NSStringFromCGPoint(offset));
     return;
@@ -298,7 +294,7 @@ void UIScrollView::beginUserDrag() {
 }
 
 void UIScrollView::userDragTo(CGPoint requestedOffset) {
-  if (!dragging_ || !isFinite(requestedOffset)) return;
+  if (!dragging_ || !CGPointIsFinite(requestedOffset)) return;
   setContentOffset(rubberBanded(requestedOffset));
 }
 
@@ -328,7 +324,7 @@ void UIScrollView::endUserDrag(CGPoint velocity) {
   if (auto delegate = delegate_.lock()) {
     delegate->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, &target);
   }
-  if (!isFinite(target)) target = proposed;
+  if (!CGPointIsFinite(target)) target = proposed;
 
   // A target the delegate moved is reached by the velocity that rests there.
   auto startSpeed = [](double position, double speed, double lowEnd, double highEnd,

@@ -12,17 +12,11 @@ namespace {
 // data source without letting a misbehaving one loop forever.
 constexpr int kMaximumRounds = 4;
 
-std::string number(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
-
 }  // namespace
 
 UITableView::UITableView(UITableViewStyle style) : style_(style) {
   setAlwaysBounceVertical(true);
-  setBackgroundColor(UIColor::whiteColor());
+  setBackgroundColor(UIColor::systemBackgroundColor());
 }
 
 std::shared_ptr<UITableView> UITableView::initWithFrameStyle(CGRect frame, UITableViewStyle style) {
@@ -52,7 +46,8 @@ void UITableView::setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate
 
 void UITableView::setRowHeight(double height) {
   if (!std::isfinite(height) || height < 0) {
-    NSLog("UITableView: ignoring a row height that is not a length: " + number(height));
+    NSLog("UITableView: ignoring a row height that is not a length: " +
+          NSStringFromCGFloat(height));
     return;
   }
   if (height == rowHeight_) return;
@@ -155,8 +150,8 @@ void UITableView::loadData() {
     }
     if (!std::isfinite(height) || height < 0) {
       if (!reportedBadHeight) {
-        NSLog("UITableView: the delegate gave the height " + number(height) + " for row " +
-              std::to_string(row - sectionStarts_[section]) + " of section " +
+        NSLog("UITableView: the delegate gave the height " + NSStringFromCGFloat(height) +
+              " for row " + std::to_string(row - sectionStarts_[section]) + " of section " +
               std::to_string(section) + "; using 0");
         reportedBadHeight = true;
       }
@@ -544,5 +539,6 @@ std::string UITableView::stateDescription() const {
                                         : std::to_string(displayed_.front().row) + ".." +
                                               std::to_string(displayed_.back().row);
   return "rows=" + rows + " built=" + std::to_string(cellBuildCount_) +
-         " reused=" + std::to_string(cellReuseCount_) + " offset=" + number(contentOffset().y);
+         " reused=" + std::to_string(cellReuseCount_) +
+         " offset=" + NSStringFromCGFloat(contentOffset().y);
 }

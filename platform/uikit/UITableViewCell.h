@@ -61,6 +61,11 @@ class UITableViewCell : public UIView {
   UITableViewCell() = default;
   // The initialiser's steps: subclasses' factories call this first.
   void initWithStyleReuseIdentifierSteps(UITableViewCellStyle style, std::string reuseIdentifier);
+  // A row reads as the texts of its shown labels, joined by ", ", unless it holds a control
+  // (a button, a field): then the reader visits its parts instead.
+  bool defaultIsAccessibilityElement() const override;
+  std::optional<std::string> defaultAccessibilityLabel() const override;
+  uint64_t defaultAccessibilityTraits() const override;
 
  private:
   UITableViewCellStyle style_ = UITableViewCellStyleDefault;

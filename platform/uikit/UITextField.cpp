@@ -1,8 +1,12 @@
 #include "platform/uikit/UITextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/NSUnicode.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIKitResources.h"
 #include "platform/uikit/UITextMeasure.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -34,12 +38,62 @@ void UITextField::initWithFrameSteps(CGRect frame) {
         if (auto self = weak.lock()) self->becomeFirstResponder();
       },
       UIControlEventTouchUpInside);
+  clearButton_ = UIButton::buttonWithType(UIButtonTypeCustom);
+  clearButton_->setImageForState(UIImage::systemImageNamed(kClearButtonImageName),
+                                 UIControlStateNormal);
+  clearButton_->setAccessibilityLabel(UIKitResources::localizedString("Clear text"));
+  clearButton_->addActionForControlEvents(
+      [weak] {
+        if (auto self = weak.lock()) self->simulateClear();
+      },
+      UIControlEventTouchUpInside);
+  addSubview(clearButton_);
+  updateAccessoryViews();
 }
 
 void UITextField::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   invalidateIntrinsicContentSize();
+  updateAccessoryViews();
+}
+
+void UITextField::setClearButtonMode(UITextFieldViewMode mode) {
+  clearButtonMode_ = mode;
+  updateAccessoryViews();
+}
+
+void UITextField::setLeftView(std::shared_ptr<UIView> view) {
+  if (view == leftView_) return;
+  if (leftView_) leftView_->removeFromSuperview();
+  leftView_ = std::move(view);
+  if (leftView_) addSubview(leftView_);
+  updateAccessoryViews();
+}
+
+void UITextField::setLeftViewMode(UITextFieldViewMode mode) {
+  leftViewMode_ = mode;
+  updateAccessoryViews();
+}
+
+bool UITextField::showsInMode(UITextFieldViewMode mode) const {
+  switch (mode) {
+    case UITextFieldViewModeNever:
+      return false;
+    case UITextFieldViewModeWhileEditing:
+      return editing_;
+    case UITextFieldViewModeUnlessEditing:
+      return !editing_;
+    case UITextFieldViewModeAlways:
+      return true;
+  }
+  return false;
+}
+
+void UITextField::updateAccessoryViews() {
+  if (clearButton_) clearButton_->setHidden(text_.empty() || !showsInMode(clearButtonMode_));
+  if (leftView_) leftView_->setHidden(!showsInMode(leftViewMode_));
+  setNeedsLayout();
 }
 
 void UITextField::setPlaceholder(std::string placeholder) {
@@ -68,6 +122,7 @@ bool UITextField::becomeFirstResponder() {
   }
   editing_ = true;
   editingField() = keep;
+  updateAccessoryViews();
   if (auto delegate = delegate_.lock()) delegate->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidBegin);
   return true;
@@ -87,6 +142,7 @@ void UITextField::endEditing() {
   auto keep = selfPtr<UITextField>();
   editing_ = false;
   if (editingField().lock() == keep) editingField().reset();
+  updateAccessoryViews();
   if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidEnd);
 }
@@ -110,6 +166,7 @@ bool UITextField::userChangesCharacters(NSRange range, const std::string& replac
   std::size_t to = NSUnicodeUTF8OffsetForUTF16Offset(text_, range.end());
   text_.replace(from, to - from, replacement);
   invalidateIntrinsicContentSize();
+  updateAccessoryViews();
   sendActionsForControlEvents(UIControlEventEditingChanged);
   return true;
 }
@@ -140,6 +197,7 @@ bool UITextField::simulateClear() {
   }
   text_.clear();
   invalidateIntrinsicContentSize();
+  updateAccessoryViews();
   sendActionsForControlEvents(UIControlEventEditingChanged);
   return true;
 }
@@ -164,4 +222,48 @@ CGSize UITextField::intrinsicContentSize() const {
 
 CGSize UITextField::sizeThatFits(CGSize) const {
   return intrinsicContentSize();
+}
+
+// ---- Parts
+
+CGRect UITextField::leftViewRectForBounds(CGRect bounds) const {
+  if (!leftView_) return CGRectMake(bounds.origin.x, bounds.origin.y, 0, bounds.size.height);
+  CGSize size = leftView_->intrinsicContentSize();
+  if (size.width < 0 || size.height < 0) size = leftView_->bounds().size;
+  return CGRectMake(bounds.origin.x + kSideInset,
+                    bounds.origin.y + std::round((bounds.size.height - size.height) / 2),
+                    size.width, size.height);
+}
+
+CGRect UITextField::clearButtonRectForBounds(CGRect bounds) const {
+  CGSize size = clearButton_ ? clearButton_->intrinsicContentSize() : CGSizeZero;
+  return CGRectMake(bounds.origin.x + bounds.size.width - kSideInset - size.width,
+                    bounds.origin.y + std::round((bounds.size.height - size.height) / 2),
+                    size.width, size.height);
+}
+
+CGRect UITextField::textRectForBounds(CGRect bounds) const {
+  double left = bounds.origin.x;
+  double right = bounds.origin.x + bounds.size.width;
+  if (leftView_ && !leftView_->isHidden())
+    left = CGRectGetMaxX(leftViewRectForBounds(bounds)) + kSideInset;
+  if (clearButton_ && !clearButton_->isHidden())
+    right = CGRectGetMinX(clearButtonRectForBounds(bounds)) - kSideInset;
+  return CGRectMake(left, bounds.origin.y, std::max(0.0, right - left), bounds.size.height);
+}
+
+void UITextField::layoutSubviews() {
+  UIControl::layoutSubviews();
+  if (leftView_) leftView_->setFrame(leftViewRectForBounds(bounds()));
+  if (clearButton_) clearButton_->setFrame(clearButtonRectForBounds(bounds()));
+}
+
+std::optional<std::string> UITextField::defaultAccessibilityLabel() const {
+  if (placeholder_.empty()) return std::nullopt;
+  return placeholder_;
+}
+
+std::optional<std::string> UITextField::defaultAccessibilityValue() const {
+  if (text_.empty()) return std::nullopt;
+  return text_;
 }

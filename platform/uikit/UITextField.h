@@ -8,6 +8,7 @@
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIFont.h"
 
+class UIButton;
 class UITextField;
 
 // When the field shows a view such as its clear button.
@@ -67,6 +68,11 @@ class UITextFieldDelegate {
 // UIControlEventEditingDidEnd follows). Programmatic changes (setText) send nothing.
 class UITextField : public UIControl {
  public:
+  // Between the field's edges, its left view, its text and its clear button.
+  static constexpr double kSideInset = 8;
+  // The system image of the clear button.
+  static constexpr const char* kClearButtonImageName = "xmark.circle.fill";
+
   static std::shared_ptr<UITextField> init();
   static std::shared_ptr<UITextField> initWithFrame(CGRect frame);
 
@@ -77,10 +83,18 @@ class UITextField : public UIControl {
   void setPlaceholder(std::string placeholder);
   UIFont font() const { return font_; }
   void setFont(UIFont font);
-  UIColor textColor() const { return textColor_; }
+  UIColor textColor() const { return resolvedColor(textColor_); }
   void setTextColor(UIColor color) { textColor_ = color; }
+  // The clear button shows, by its mode, while there is text; a tap on it empties the field as
+  // simulateClear() does.
   UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-  void setClearButtonMode(UITextFieldViewMode mode) { clearButtonMode_ = mode; }
+  void setClearButtonMode(UITextFieldViewMode mode);
+  std::shared_ptr<UIButton> clearButton() const { return clearButton_; }
+  // A view before the text (a search field's magnifier), shown by its mode; nullptr for none.
+  std::shared_ptr<UIView> leftView() const { return leftView_; }
+  void setLeftView(std::shared_ptr<UIView> view);
+  UITextFieldViewMode leftViewMode() const { return leftViewMode_; }
+  void setLeftViewMode(UITextFieldViewMode mode);
   UIReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
 
@@ -105,25 +119,42 @@ class UITextField : public UIControl {
   // Returns whether the return key ended editing.
   bool simulateReturnKey();
 
+  // Where the parts go in the bounds: the left view at the left edge, the clear button at the
+  // right, each centred vertically at its own size, and the text between whatever shows.
+  CGRect leftViewRectForBounds(CGRect bounds) const;
+  CGRect clearButtonRectForBounds(CGRect bounds) const;
+  CGRect textRectForBounds(CGRect bounds) const;
+
   // As wide as the text (or the placeholder when there is none), one line of the font tall.
   CGSize intrinsicContentSize() const override;
   CGSize sizeThatFits(CGSize size) const override;
   void didMoveToWindow() override;
+  void layoutSubviews() override;
 
  protected:
   UITextField() = default;
   // The initialiser's steps: subclasses' factories call this first.
   void initWithFrameSteps(CGRect frame);
+  // Read as its placeholder, its value the text typed.
+  bool defaultIsAccessibilityElement() const override { return true; }
+  std::optional<std::string> defaultAccessibilityLabel() const override;
+  std::optional<std::string> defaultAccessibilityValue() const override;
 
  private:
   bool userChangesCharacters(NSRange range, const std::string& replacement);
   void endEditing();
+  bool showsInMode(UITextFieldViewMode mode) const;
+  // Shows or hides the clear button and the left view for the text and the editing state.
+  void updateAccessoryViews();
 
   std::string text_;
   std::string placeholder_;
   UIFont font_ = UIFont::systemFontOfSize(17);
-  UIColor textColor_ = UIColor::blackColor();
+  UIColor textColor_ = UIColor::labelColor();
   UITextFieldViewMode clearButtonMode_ = UITextFieldViewModeNever;
+  UITextFieldViewMode leftViewMode_ = UITextFieldViewModeNever;
+  std::shared_ptr<UIButton> clearButton_;
+  std::shared_ptr<UIView> leftView_;
   UIReturnKeyType returnKeyType_ = UIReturnKeyDefault;
   std::weak_ptr<UITextFieldDelegate> delegate_;
   bool editing_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSUnicode.h"
+#include "platform/uikit/UIAccessibility.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UITouch.h"
 
@@ -376,4 +377,22 @@ void UITextView::touchesCancelledWithEvent(const UITouchList& touches, const UIE
     return;
   }
   stopTracking();
+}
+
+bool UITextView::defaultIsAccessibilityElement() const {
+  return attributedText_ && attributedText_->length() > 0;
+}
+
+std::optional<std::string> UITextView::defaultAccessibilityLabel() const {
+  if (!defaultIsAccessibilityElement()) return std::nullopt;
+  return attributedText_->string();
+}
+
+uint64_t UITextView::defaultAccessibilityTraits() const {
+  bool links = false;
+  if (attributedText_) {
+    for (const auto& run : attributedText_->runs())
+      links = links || run.attributes.link.has_value();
+  }
+  return UIAccessibilityTraitStaticText | (links ? UIAccessibilityTraitLink : 0);
 }

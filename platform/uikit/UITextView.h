@@ -68,7 +68,7 @@ class UITextView : public UIView {
   void setText(std::string text);
   UIFont font() const { return font_; }
   void setFont(UIFont font);
-  UIColor textColor() const { return textColor_; }
+  UIColor textColor() const { return resolvedColor(textColor_); }
   void setTextColor(UIColor color) { textColor_ = color; }
 
   // An editable view is also selectable; a view that is not selectable is not editable.
@@ -125,6 +125,10 @@ class UITextView : public UIView {
 
  protected:
   UITextView();
+  // Read as its plain text.
+  bool defaultIsAccessibilityElement() const override;
+  std::optional<std::string> defaultAccessibilityLabel() const override;
+  uint64_t defaultAccessibilityTraits() const override;
 
  private:
   struct TouchTracking {
@@ -151,7 +155,7 @@ class UITextView : public UIView {
 
   std::shared_ptr<NSAttributedString> attributedText_;
   UIFont font_ = UIFont::systemFontOfSize(12);
-  UIColor textColor_ = UIColor::blackColor();
+  UIColor textColor_ = UIColor::labelColor();
   bool editable_ = true;
   bool selectable_ = true;
   NSRange selectedRange_;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIGestureRecognizer.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIViewAnimation.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -107,8 +108,28 @@ void UIView::setAlpha(double alpha) {
   alpha_ = alpha;
 }
 
+std::optional<UIColor> UIView::backgroundColor() const {
+  if (!backgroundColor_) return std::nullopt;
+  return resolvedColor(*backgroundColor_);
+}
+
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
   backgroundColor_ = color;
+}
+
+// ---- The appearance
+
+UITraitCollection UIView::traitCollection() const {
+  // Up the tree without taking ownership of this view: it may be asked while being built.
+  std::shared_ptr<UIView> ancestor;
+  for (const UIView* view = this; view; view = ancestor.get()) {
+    if (view->overrideUserInterfaceStyle_ != UIUserInterfaceStyleUnspecified) {
+      return UITraitCollection::traitCollectionWithUserInterfaceStyle(
+          view->overrideUserInterfaceStyle_);
+    }
+    ancestor = view->superview_.lock();
+  }
+  return UIScreen::mainScreen()->traitCollection();
 }
 
 // ---- The view tree
@@ -230,6 +251,26 @@ std::shared_ptr<UIView> UIView::viewWithAccessibilityIdentifier(const std::strin
     if (auto found = (*it)->viewWithAccessibilityIdentifier(identifier)) return found;
   }
   return nullptr;
+}
+
+bool UIView::isAccessibilityElement() const {
+  return isAccessibilityElement_.value_or(defaultIsAccessibilityElement());
+}
+
+std::optional<std::string> UIView::accessibilityLabel() const {
+  return accessibilityLabel_ ? accessibilityLabel_ : defaultAccessibilityLabel();
+}
+
+std::optional<std::string> UIView::accessibilityValue() const {
+  return accessibilityValue_ ? accessibilityValue_ : defaultAccessibilityValue();
+}
+
+uint64_t UIView::accessibilityTraits() const {
+  return accessibilityTraits_.value_or(defaultAccessibilityTraits());
+}
+
+std::vector<std::shared_ptr<UIAccessibilityElement>> UIView::accessibilityElements() {
+  return {};
 }
 
 void UIView::notifyWindowChange(UIWindow* oldWindow, UIWindow* newWindow) {

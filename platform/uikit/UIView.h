@@ -10,6 +10,7 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIResponder.h"
 
+class UIAccessibilityElement;
 class UIViewController;
 class UIWindow;
 class UIGestureRecognizer;
@@ -75,16 +76,33 @@ class UIView : public UIResponder {
   virtual void setHidden(bool hidden);
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
-  std::optional<UIColor> backgroundColor() const { return backgroundColor_; }
+  // Resolved for the view's traits: a dynamic colour answers the colour it shows in.
+  std::optional<UIColor> backgroundColor() const;
   void setBackgroundColor(std::optional<UIColor> color);
   bool clipsToBounds() const { return clipsToBounds_; }
   void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+  // The layer's corner radius: the background is drawn with round corners, and so is the
+  // clip of a view that clips to its bounds. Negative or NaN counts as 0.
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double radius) { cornerRadius_ = radius > 0 ? radius : 0; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
+
+  // The appearance. A view shows its own override when it has one, else its superview's
+  // appearance, and at the root of the tree the screen's.
+  UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideUserInterfaceStyle_; }
+  void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
+    overrideUserInterfaceStyle_ = style;
+  }
+  UITraitCollection traitCollection() const;
+  // The colour as this view shows it: a dynamic colour resolved for its traits.
+  UIColor resolvedColor(const UIColor& color) const {
+    return color.isDynamic() ? color.resolvedColorWithTraitCollection(traitCollection()) : color;
+  }
 
   // The view tree. Subviews are owned by their superview, back to front.
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -123,15 +141,35 @@ class UIView : public UIResponder {
   CGRect convertRectFromView(CGRect rect, const UIView* view) const;
   CGRect convertRectToView(CGRect rect, const UIView* view) const;
 
-  // Accessibility.
+  // Accessibility. The identifier is for tests only; the rest is what a screen reader reads
+  // (see UIAccessibility.h). Each property is the value set, else the kind of view's own
+  // default: labels, buttons, text fields and table rows are elements; a label reads its
+  // text, a button its title, a row the texts of its labels.
   const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
   void setAccessibilityIdentifier(std::string identifier) {
     accessibilityIdentifier_ = std::move(identifier);
   }
-  const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
+  bool isAccessibilityElement() const;
+  void setIsAccessibilityElement(std::optional<bool> value) { isAccessibilityElement_ = value; }
+  std::optional<std::string> accessibilityLabel() const;
   void setAccessibilityLabel(std::optional<std::string> label) {
     accessibilityLabel_ = std::move(label);
   }
+  std::optional<std::string> accessibilityValue() const;
+  void setAccessibilityValue(std::optional<std::string> value) {
+    accessibilityValue_ = std::move(value);
+  }
+  const std::optional<std::string>& accessibilityHint() const { return accessibilityHint_; }
+  void setAccessibilityHint(std::optional<std::string> hint) {
+    accessibilityHint_ = std::move(hint);
+  }
+  uint64_t accessibilityTraits() const;
+  void setAccessibilityTraits(std::optional<uint64_t> traits) { accessibilityTraits_ = traits; }
+  // Parts of the view that are no views (a map's markers), read before its subviews.
+  virtual std::vector<std::shared_ptr<UIAccessibilityElement>> accessibilityElements();
+  // What a screen reader's activation does first; true when the view handled it (the default
+  // does not, and the reader taps the view's middle instead).
+  virtual bool accessibilityActivate() { return false; }
 
   // Sizing.
   virtual CGSize intrinsicContentSize() const;
@@ -207,6 +245,11 @@ class UIView : public UIResponder {
   UIView();
   // The initialiser's steps: subclasses' factories call this first.
   void initWithFrameSteps(CGRect frame);
+  // The kind of view's accessibility, where nothing was set.
+  virtual bool defaultIsAccessibilityElement() const { return false; }
+  virtual std::optional<std::string> defaultAccessibilityLabel() const { return std::nullopt; }
+  virtual std::optional<std::string> defaultAccessibilityValue() const { return std::nullopt; }
+  virtual uint64_t defaultAccessibilityTraits() const { return 0; }
 
  private:
   friend class UIViewController;
@@ -231,7 +274,9 @@ class UIView : public UIResponder {
   bool hidden_ = false;
   double alpha_ = 1;
   std::optional<UIColor> backgroundColor_;
+  UIUserInterfaceStyle overrideUserInterfaceStyle_ = UIUserInterfaceStyleUnspecified;
   bool clipsToBounds_ = false;
+  double cornerRadius_ = 0;
   UIViewContentMode contentMode_ = UIViewContentModeScaleToFill;
   bool userInteractionEnabled_ = true;
   int tag_ = 0;
@@ -247,7 +292,11 @@ class UIView : public UIResponder {
   bool autoresizesSubviews_ = true;
 
   std::string accessibilityIdentifier_;
+  std::optional<bool> isAccessibilityElement_;
   std::optional<std::string> accessibilityLabel_;
+  std::optional<std::string> accessibilityValue_;
+  std::optional<std::string> accessibilityHint_;
+  std::optional<uint64_t> accessibilityTraits_;
 
   bool needsLayout_ = true;
   bool subtreeNeedsLayout_ = true;
@@ -258,3 +307,16 @@ class UIView : public UIResponder {
   UILayoutPriority compressionPriority_[2] = {UILayoutPriorityDefaultHigh,
                                               UILayoutPriorityDefaultHigh};
 };
+
+// The first view of the class in the tree (the root included), depth first, back to front;
+// hidden subtrees are skipped unless asked for.
+template <class T>
+std::shared_ptr<T> UIViewFindViewOfClass(const std::shared_ptr<UIView>& root,
+                                         bool includeHidden = true) {
+  if (!root || (!includeHidden && root->isHidden())) return nullptr;
+  if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
+  for (const auto& child : root->subviews()) {
+    if (auto found = UIViewFindViewOfClass<T>(child, includeHidden)) return found;
+  }
+  return nullptr;
+}

@@ -14,10 +14,6 @@ double eastwardSpan(double from, double to) {
   return span < 0 ? span + 360 : span;
 }
 
-bool isFiniteCoordinate(CLLocationCoordinate2D c) {
-  return std::isfinite(c.latitude) && std::isfinite(c.longitude);
-}
-
 }  // namespace
 
 std::shared_ptr<NVXCoordinateBounds> NVXCoordinateBounds::make(CLLocationCoordinate2D southWest,
@@ -33,7 +29,7 @@ std::shared_ptr<NVXCoordinateBounds> NVXCoordinateBounds::init() {
 std::shared_ptr<NVXCoordinateBounds> NVXCoordinateBounds::initWithCoordinateCoordinate(
     CLLocationCoordinate2D a, CLLocationCoordinate2D b) {
   // Kept as given, so that isValid() reports the bad corner.
-  if (!isFiniteCoordinate(a) || !isFiniteCoordinate(b)) return make(a, b);
+  if (!CLLocationCoordinate2DIsFinite(a) || !CLLocationCoordinate2DIsFinite(b)) return make(a, b);
   CLLocationCoordinate2D southWest{std::min(a.latitude, b.latitude), 0};
   CLLocationCoordinate2D northEast{std::max(a.latitude, b.latitude), 0};
   double span = eastwardSpan(a.longitude, b.longitude);
@@ -56,7 +52,7 @@ std::shared_ptr<NVXCoordinateBounds> NVXCoordinateBounds::initWithRegion(
   const CLLocationCoordinate2D corners[] = {region.nearLeft, region.nearRight, region.farLeft,
                                             region.farRight};
   for (const auto& corner : corners) {
-    if (!isFiniteCoordinate(corner)) return make(corner, corner);
+    if (!CLLocationCoordinate2DIsFinite(corner)) return make(corner, corner);
   }
   double south = corners[0].latitude, north = corners[0].latitude;
   for (const auto& corner : corners) {
@@ -81,7 +77,7 @@ bool NVXCoordinateBounds::isValid() const {
 }
 
 bool NVXCoordinateBounds::containsCoordinate(CLLocationCoordinate2D c) const {
-  if (!isValid() || !isFiniteCoordinate(c)) return false;
+  if (!isValid() || !CLLocationCoordinate2DIsFinite(c)) return false;
   if (c.latitude < southWest_.latitude || c.latitude > northEast_.latitude) return false;
   // Measured from the west edge, so that wrapping and the antimeridian need no special case.
   if (northEast_.longitude - southWest_.longitude == 360) return true;  // the whole world

@@ -6,14 +6,10 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UITouch.h"
 #include "sdk/maps/NVXLocationSource.h"
+#include "sdk/maps/NVXMapsResources.h"
 #include "sdk/maps/NVXMercator.h"
 
 namespace {
-
-bool isFiniteInsets(UIEdgeInsets i) {
-  return std::isfinite(i.top) && std::isfinite(i.left) && std::isfinite(i.bottom) &&
-         std::isfinite(i.right);
-}
 
 double now() {
   return NSRunLoop::mainRunLoop().currentTime();
@@ -44,8 +40,9 @@ void NVXMapView::initMapWithFrameSteps(CGRect frame) {
 
   myLocationButton_ = UIButton::buttonWithType(UIButtonTypeCustom);
   myLocationButton_->setAccessibilityIdentifier("NVXMyLocationButton");
-  myLocationButton_->setAccessibilityLabel("My Location");
-  myLocationButton_->setBackgroundColor(UIColor::whiteColor());
+  myLocationButton_->setAccessibilityLabel(NVXMapsResources::localizedString("My Location"));
+  myLocationButton_->setBackgroundColor(
+      UIColor::colorWithLightDark(UIColor::whiteColor(), UIColor::colorWithWhiteAlpha(0.17, 1)));
   myLocationButton_->addActionForControlEvents(
       [weak] {
         if (auto self = weak.lock()) self->myLocationButtonTapped();
@@ -79,7 +76,7 @@ std::shared_ptr<NVXCameraPosition> NVXMapView::acceptableCamera(
   }
   CLLocationCoordinate2D target = camera->target();
   float zoom = camera->zoom();
-  if (!std::isfinite(target.latitude) || !std::isfinite(target.longitude) || !std::isfinite(zoom) ||
+  if (!CLLocationCoordinate2DIsFinite(target) || !std::isfinite(zoom) ||
       std::abs(target.latitude) > 90) {
     NSLog("NVXMapView: ignoring " + operation + " to an invalid camera " + camera->description() +
           ".");
@@ -144,7 +141,7 @@ void NVXMapView::animateToZoom(float zoom) {
   if (destination) startAnimation(std::move(destination));
 }
 
-void NVXMapView::startAnimation(std::shared_ptr<NVXCameraPosition> destination) {
+void NVXMapView::startAnimation(std::shared_ptr<NVXCameraPosition> destination, bool gesture) {
   stopCameraMotion();
   uint64_t generation = ++animationGeneration_;
   std::weak_ptr<NVXMapView> weak = weakSelf<NVXMapView>();
@@ -154,7 +151,7 @@ void NVXMapView::startAnimation(std::shared_ptr<NVXCameraPosition> destination) 
       });
   animation_ = std::make_unique<ActiveAnimation>(ActiveAnimation{
       NVXCameraAnimation(*camera_, std::move(destination), now(), kCameraAnimationDuration), timer,
-      generation});
+      generation, gesture});
   // The start is announced from the run loop, not inside the call that asked for it.
   NSRunLoop::mainRunLoop().performBlock([weak, generation] {
     auto self = weak.lock();
@@ -163,7 +160,7 @@ void NVXMapView::startAnimation(std::shared_ptr<NVXCameraPosition> destination) 
       return;
     }
     self->animation_->willMoveReported = true;
-    self->reportWillMove(false);
+    self->reportWillMove(self->animation_->gesture);
   });
 }
 
@@ -173,7 +170,7 @@ void NVXMapView::animationFrame() {
   uint64_t generation = animation_->generation;
   if (!animation_->willMoveReported) {
     animation_->willMoveReported = true;
-    reportWillMove(false);
+    reportWillMove(animation_->gesture);
     // The delegate may have moved the camera another way meanwhile.
     if (!animation_ || animation_->generation != generation) return;
   }
@@ -281,7 +278,7 @@ void NVXMapView::setPaddingAdjustmentBehavior(NVXMapViewPaddingAdjustmentBehavio
 }
 
 void NVXMapView::setPadding(UIEdgeInsets padding) {
-  if (!isFiniteInsets(padding)) {
+  if (!UIEdgeInsetsIsFinite(padding)) {
     NSLog("NVXMapView: ignoring the padding " + NSStringFromUIEdgeInsets(padding) +
           ", which is not finite.");
     return;
@@ -292,7 +289,7 @@ void NVXMapView::setPadding(UIEdgeInsets padding) {
 }
 
 void NVXMapView::setUiInsets(UIEdgeInsets insets) {
-  if (!isFiniteInsets(insets)) {
+  if (!UIEdgeInsetsIsFinite(insets)) {
     NSLog("NVXMapView: ignoring the UI insets " + NSStringFromUIEdgeInsets(insets) +
           ", which are not finite.");
     return;
@@ -447,7 +444,7 @@ void NVXMapView::gestureDidBegin() {
 }
 
 void NVXMapView::gestureMoveCamera(CLLocationCoordinate2D target, double zoom) {
-  if (!std::isfinite(target.latitude) || !std::isfinite(target.longitude) || !std::isfinite(zoom)) {
+  if (!CLLocationCoordinate2DIsFinite(target) || !std::isfinite(zoom)) {
     return;
   }
   float clamped = std::clamp(static_cast<float>(zoom), kMinZoom, kMaxZoom);
@@ -490,5 +487,5 @@ void NVXMapView::gestureDidDoubleTap(CGPoint point) {
   // The coordinate under the finger stays there.
   auto target =
       current.targetPlacingCoordinateAtPointZoom(current.coordinateForPoint(point), point, zoom);
-  startAnimation(NVXCameraPosition::cameraWithTargetZoom(target, zoom));
+  startAnimation(NVXCameraPosition::cameraWithTargetZoom(target, zoom), /*gesture=*/true);
 }

@@ -108,6 +108,10 @@ class NVXMapView : public UIView, private NVXMapGestureHost {
   // layer are on, in the bottom-right corner of the area inside padding plus uiInsets.
   std::shared_ptr<UIButton> myLocationButton() const { return myLocationButton_; }
 
+  // Each marker with a title, in drawing order, as an element a screen reader can read and
+  // tap (NVXMapViewAccessibility.cpp).
+  std::vector<std::shared_ptr<UIAccessibilityElement>> accessibilityElements() override;
+
   void layoutSubviews() override;
   void didMoveToWindow() override;
   void touchesBeganWithEvent(const UITouchList& touches, const UIEvent& event) override;
@@ -134,6 +138,8 @@ class NVXMapView : public UIView, private NVXMapGestureHost {
     NVXCameraAnimation animation;
     std::shared_ptr<NSTimer> timer;
     uint64_t generation;
+    // A double-tap zoom: the user's own move, reported as a gesture.
+    bool gesture = false;
     bool willMoveReported = false;
   };
   struct ActiveFling {
@@ -153,7 +159,7 @@ class NVXMapView : public UIView, private NVXMapGestureHost {
   std::shared_ptr<NVXCameraPosition> resolveUpdate(const std::shared_ptr<NVXCameraUpdate>& update,
                                                    const std::string& operation) const;
 
-  void startAnimation(std::shared_ptr<NVXCameraPosition> destination);
+  void startAnimation(std::shared_ptr<NVXCameraPosition> destination, bool gesture = false);
   void animationFrame();
   void startFling(CGPoint velocity);
   void flingFrame();

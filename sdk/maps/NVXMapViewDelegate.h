@@ -15,7 +15,9 @@ class NVXMapViewDelegate {
  public:
   virtual ~NVXMapViewDelegate() = default;
 
-  // The camera is about to move; gesture is true when the user's touches move it.
+  // The camera is about to move. gesture is true when the user's touches move it (pans,
+  // flings, pinches, double-tap zooms); false for moves made in code and for the map's own
+  // glide after a tap on a marker or on the my-location button.
   virtual void mapViewWillMove(NVXMapView& /*mapView*/, bool /*gesture*/) {}
   // The camera has moved to the position (every frame of an animation or gesture).
   virtual void mapViewDidChangeCameraPosition(

@@ -46,7 +46,7 @@ void NVXMarker::setPosition(CLLocationCoordinate2D position) {
 }
 
 void NVXMarker::setGroundAnchor(CGPoint anchor) {
-  if (!std::isfinite(anchor.x) || !std::isfinite(anchor.y)) {
+  if (!CGPointIsFinite(anchor)) {
     NSLog("NVXMarker: ignoring a ground anchor that is not finite.");
     return;
   }

@@ -3,23 +3,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/uikit/UIAccessibility.h"
 #include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILayoutSupport.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXDeveloperLog.h"
+#include "sdk/places/NVXPlaceCategoryIcons.h"
 #include "sdk/places/NVXPlaceTableViewCell.h"
 #include "sdk/places/NVXPlacesClient.h"
 #include "sdk/places/NVXPlacesResources.h"
+#include "sdk/places/NVXRecentPlaces.h"
+#include "sdk/places/NVXSearchHighlight.h"
 
 namespace {
 
 constexpr double kFieldMargin = 16;
 constexpr double kFieldHeight = 36;
 constexpr double kFieldSpacing = 8;
+constexpr double kFieldCornerRadius = 10;
+constexpr double kRecentHeaderHeight = 40;
 constexpr double kNoResultsTop = 48;
 constexpr double kNoResultsImageWidth = 150;
 constexpr double kNoResultsImageHeight = 100;
+
+// A faint box on the screen's background, and a heading fainter than the rows' names, in
+// either appearance.
+const UIColor kFieldBackground =
+    UIColor::colorWithLightDark({0.93, 0.93, 0.94, 1}, {0.11, 0.11, 0.12, 1});
+const UIColor kHeadingColor =
+    UIColor::colorWithLightDark({0.43, 0.43, 0.45, 1}, {0.55, 0.55, 0.58, 1});
 
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) {
@@ -29,7 +43,8 @@ bool isBlank(const std::string& text) {
 
 }  // namespace
 
-// The table's rows: the controller's current suggestions.
+// The table's rows: the controller's current suggestions, their names with the text they were
+// found for in bold.
 class NVXAutocompleteResultsSource final : public UITableViewDataSource,
                                            public UITableViewDelegate {
  public:
@@ -37,6 +52,8 @@ class NVXAutocompleteResultsSource final : public UITableViewDataSource,
       : controller_(controller) {}
 
   NVXPlaceList places;
+  // What the shown places were found for; empty for the recent places.
+  std::string query;
 
   int64_t tableViewNumberOfRowsInSection(UITableView&, int64_t) override {
     return static_cast<int64_t>(places.size());
@@ -47,15 +64,24 @@ class NVXAutocompleteResultsSource final : public UITableViewDataSource,
     auto cell = std::dynamic_pointer_cast<NVXPlaceTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(
             NVXAutocompleteViewController::kCellReuseIdentifier));
-    if (!cell)
+    if (!cell) {
       cell = NVXPlaceTableViewCell::initWithReuseIdentifier(
           NVXAutocompleteViewController::kCellReuseIdentifier);
+      cell->iconBadge()->setCornerRadius(NVXPlaceTableViewCell::kBadgeSize / 2);
+    }
     auto row = static_cast<std::size_t>(indexPath.row());
     if (row < places.size()) {
       const auto& place = places[row];
-      cell->primaryTextLabel()->setText(place->name());
+      auto name = cell->primaryTextLabel();
+      if (query.empty()) {
+        name->setText(place->name());
+      } else {
+        name->setAttributedText(NVXHighlightedName(place->name(), query, name->font()));
+      }
       cell->secondaryTextLabel()->setText(place->formattedAddress().value_or(""));
-      cell->setAccessibilityLabel(place->name());
+      std::string category = NVXPlaceIconCategoryForPlace(place);
+      cell->typeIcon()->setImage(NVXPlaceCategoryGlyph(category));
+      cell->iconBadge()->setBackgroundColor(NVXPlaceCategoryBadgeColor(category));
       cell->setNeedsLayout();
     }
     return cell;
@@ -78,6 +104,7 @@ class NVXAutocompleteResultsSource final : public UITableViewDataSource,
 std::shared_ptr<NVXAutocompleteViewController> NVXAutocompleteViewController::initForPlacePicker() {
   std::shared_ptr<NVXAutocompleteViewController> controller(new NVXAutocompleteViewController());
   controller->source_ = std::make_shared<NVXAutocompleteResultsSource>(*controller);
+  controller->recentPlaces_ = NVXRecentPlaces::sharedRecentPlaces();
   auto resources = NVXPlacesResources::sharedResources();
   auto cancel = UIBarButtonItem::initWithTitleTargetAction(
       resources->stringForID(NVXPlacesStringCancel), controller,
@@ -93,6 +120,11 @@ NVXAutocompleteViewController::~NVXAutocompleteViewController() {
     resultsTable_->setDataSource(std::weak_ptr<UITableViewDataSource>());
     resultsTable_->setDelegate(std::weak_ptr<UITableViewDelegate>());
   }
+}
+
+void NVXAutocompleteViewController::setRecentPlaces(std::shared_ptr<NVXRecentPlaces> recentPlaces) {
+  recentPlaces_ = std::move(recentPlaces);
+  if (isViewLoaded() && showsRecentPlaces_) showRecentPlaces();
 }
 
 const NVXPlaceList& NVXAutocompleteViewController::results() const {
@@ -117,13 +149,21 @@ std::shared_ptr<UILabel> NVXAutocompleteViewController::noResultsLabel() {
 void NVXAutocompleteViewController::loadView() {
   auto resources = NVXPlacesResources::sharedResources();
   auto root = UIView::initWithFrame(CGRectMake(0, 0, 390, 844));
-  root->setBackgroundColor(UIColor::whiteColor());
+  root->setBackgroundColor(UIColor::systemBackgroundColor());
 
   searchField_ = UITextField::init();
   searchField_->setPlaceholder(resources->stringForID(NVXPlacesStringSearchPlaceholder));
+  searchField_->setBackgroundColor(kFieldBackground);
+  searchField_->setCornerRadius(kFieldCornerRadius);
+  searchField_->setLeftView(
+      UIImageView::initWithImage(UIImage::systemImageNamed("magnifyingglass")));
+  searchField_->setLeftViewMode(UITextFieldViewModeAlways);
   searchField_->setClearButtonMode(UITextFieldViewModeWhileEditing);
   searchField_->setReturnKeyType(UIReturnKeySearch);
   searchField_->setAccessibilityIdentifier(kSearchFieldAccessibilityIdentifier);
+  searchField_->setAccessibilityLabel(
+      resources->stringForID(NVXPlacesStringSearchFieldAccessibilityLabel));
+  searchField_->setAccessibilityTraits(UIAccessibilityTraitSearchField);
   searchField_->addTargetActionForControlEvents(selfPtr<NVXAutocompleteViewController>(),
                                                 &NVXAutocompleteViewController::queryChanged,
                                                 UIControlEventEditingChanged);
@@ -136,6 +176,7 @@ void NVXAutocompleteViewController::loadView() {
   resultsTable_->setDataSource(source_);
   resultsTable_->setDelegate(source_);
   root->addSubview(resultsTable_);
+  recentHeader_ = makeRecentHeader();
 
   noResultsImage_ = UIImageView::initWithImage(resources->imageNamed("sad_cloud"));
   noResultsImage_->setHidden(true);
@@ -149,6 +190,39 @@ void NVXAutocompleteViewController::loadView() {
   root->addSubview(noResultsLabel_);
 
   setView(root);
+  showRecentPlaces();
+}
+
+// "Recent" on the left, "Clear" on the right, above the recent places.
+std::shared_ptr<UIView> NVXAutocompleteViewController::makeRecentHeader() {
+  auto resources = NVXPlacesResources::sharedResources();
+  auto header = UIView::initWithFrame(CGRectMake(0, 0, 390, kRecentHeaderHeight));
+  header->setAccessibilityIdentifier(kRecentHeaderAccessibilityIdentifier);
+  header->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  auto heading = UILabel::init();
+  heading->setText(resources->stringForID(NVXPlacesStringRecent));
+  heading->setFont(UIFont::boldSystemFontOfSize(15));
+  heading->setTextColor(kHeadingColor);
+  heading->setAccessibilityTraits(UIAccessibilityTraitHeader | UIAccessibilityTraitStaticText);
+  CGSize size = heading->intrinsicContentSize();
+  heading->setFrame(CGRectMake(kFieldMargin, std::round((kRecentHeaderHeight - size.height) / 2),
+                               std::max(0.0, 390 - 2 * kFieldMargin - 80), size.height));
+  heading->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  header->addSubview(heading);
+  auto clear = UIButton::buttonWithType(UIButtonTypeSystem);
+  clear->setTitleForState(resources->stringForID(NVXPlacesStringClear), UIControlStateNormal);
+  clear->setAccessibilityLabel(resources->stringForID(NVXPlacesStringClearRecentPlaces));
+  clear->setAccessibilityIdentifier(kClearRecentAccessibilityIdentifier);
+  clear->addTargetActionForControlEvents(selfPtr<NVXAutocompleteViewController>(),
+                                         &NVXAutocompleteViewController::clearRecentTapped,
+                                         UIControlEventTouchUpInside);
+  CGSize button = clear->intrinsicContentSize();
+  clear->setFrame(CGRectMake(390 - kFieldMargin - button.width,
+                             std::round((kRecentHeaderHeight - button.height) / 2), button.width,
+                             button.height));
+  clear->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+  header->addSubview(clear);
+  return header;
 }
 
 void NVXAutocompleteViewController::viewWillAppear(bool animated) {
@@ -185,18 +259,38 @@ void NVXAutocompleteViewController::queryChanged() {
   uint64_t generation = ++generation_;
   std::string query = searchField_->text();
   if (isBlank(query)) {
-    showResults({}, false);
+    showRecentPlaces();
     return;
+  }
+  // The recent places go at the first letter: what shows next answers the text.
+  if (showsRecentPlaces_) {
+    showsRecentPlaces_ = false;
+    resultsTable_->setTableHeaderView(nullptr);
+    showResults({}, false);
   }
   std::weak_ptr<NVXAutocompleteViewController> weakSelf = selfPtr<NVXAutocompleteViewController>();
   NVXPlacesClient::sharedClient()->autocompleteQueryBoundsCallback(
-      query, bounds_, [weakSelf, generation](auto places, auto error) {
+      query, bounds_, [weakSelf, generation, query](auto places, auto error) {
         if (auto self = weakSelf.lock())
-          self->didReceiveAnswer(generation, std::move(places), std::move(error));
+          self->didReceiveAnswer(generation, query, std::move(places), std::move(error));
       });
 }
 
-void NVXAutocompleteViewController::didReceiveAnswer(uint64_t generation,
+void NVXAutocompleteViewController::showRecentPlaces() {
+  NVXPlaceList recent = recentPlaces_ ? recentPlaces_->places() : NVXPlaceList{};
+  showsRecentPlaces_ = true;
+  source_->query.clear();
+  resultsTable_->setTableHeaderView(recent.empty() ? nullptr : recentHeader_);
+  showResults(std::move(recent), false);
+}
+
+void NVXAutocompleteViewController::clearRecentTapped() {
+  if (finished_ || !showsRecentPlaces_) return;
+  if (recentPlaces_) recentPlaces_->removeAllPlaces();
+  showRecentPlaces();
+}
+
+void NVXAutocompleteViewController::didReceiveAnswer(uint64_t generation, const std::string& query,
                                                      std::shared_ptr<NVXPlaceList> places,
                                                      std::shared_ptr<const NSError> error) {
   // A late answer for text the user has since changed.
@@ -210,6 +304,9 @@ void NVXAutocompleteViewController::didReceiveAnswer(uint64_t generation,
   NVXPlaceList shown = places ? *places : NVXPlaceList{};
   std::erase(shown, nullptr);
   bool empty = shown.empty();
+  showsRecentPlaces_ = false;
+  source_->query = query;
+  resultsTable_->setTableHeaderView(nullptr);
   showResults(std::move(shown), empty);
 }
 
@@ -231,6 +328,7 @@ void NVXAutocompleteViewController::didSelectRow(int64_t row) {
   finished_ = true;
   selectedIndex_ = row;
   auto place = source_->places[static_cast<std::size_t>(row)];
+  if (recentPlaces_) recentPlaces_->addPlace(place);
   if (auto delegate = delegateForFinishing())
     delegate->viewControllerDidAutocompleteWithPlace(*this, std::move(place));
 }

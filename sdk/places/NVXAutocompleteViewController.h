@@ -16,6 +16,7 @@
 class NVXAutocompleteViewController;
 class NVXAutocompleteResultsSource;
 class NVXCoordinateBounds;
+class NVXRecentPlaces;
 
 // Hears how a text search screen ended. Exactly one of the three is called, once; the screen
 // does not dismiss itself: the delegate does.
@@ -32,21 +33,27 @@ class NVXAutocompleteViewControllerDelegate {
   virtual void wasCancelled(NVXAutocompleteViewController& controller) = 0;
 };
 
-// The place picker's text search screen: a search field at the top and the places whose names
-// start with the text below it (NVXPlacesClient's text search, those inside the bounds
-// first), and Cancel as the left bar button item (accessibility identifier "Cancel").
+// The place picker's text search screen: a search field at the top (a rounded box with a
+// magnifier and a clear button) and the places whose names start with the text below it
+// (NVXPlacesClient's text search, those inside the bounds first), each row with its
+// category's glyph on a coloured badge, the typed text in bold in its name, and its address;
+// Cancel is the left bar button item (accessibility identifier "Cancel").
 //
 // Each change of the text asks anew; only the answer to the newest text is shown, older ones
-// are dropped when they arrive. An empty text asks nothing and empties the list. An answer
-// with no places (or with neither places nor error) shows "No results"; an error ends the
-// screen through the delegate's failure call. After the delegate has been told anything, the
-// screen ignores further taps and answers.
+// are dropped when they arrive. An empty text asks nothing and shows the recent places under
+// a "Recent" heading with a Clear button (nothing when there are none). An answer with no
+// places (or with neither places nor error) shows "No results"; an error ends the screen
+// through the delegate's failure call. A chosen place, found or recent, becomes the newest
+// recent place. After the delegate has been told anything, the screen ignores further taps
+// and answers.
 class NVXAutocompleteViewController final : public UIViewController {
  public:
   static constexpr const char* kCancelAccessibilityIdentifier = "Cancel";
   static constexpr const char* kSearchFieldAccessibilityIdentifier = "NVXAutocompleteSearchField";
   static constexpr const char* kResultsTableAccessibilityIdentifier = "NVXAutocompleteResults";
   static constexpr const char* kNoResultsAccessibilityIdentifier = "NVXAutocompleteNoResults";
+  static constexpr const char* kRecentHeaderAccessibilityIdentifier = "NVXAutocompleteRecent";
+  static constexpr const char* kClearRecentAccessibilityIdentifier = "NVXAutocompleteClearRecent";
   static constexpr const char* kCellReuseIdentifier = "NVXPlaceTableViewCell";
 
   static std::shared_ptr<NVXAutocompleteViewController> initForPlacePicker();
@@ -64,11 +71,16 @@ class NVXAutocompleteViewController final : public UIViewController {
   void setAutocompleteBounds(std::shared_ptr<NVXCoordinateBounds> bounds) {
     bounds_ = std::move(bounds);
   }
-  // The row of the chosen suggestion; -1 until one is chosen.
+  // The row of the chosen suggestion (or recent place); -1 until one is chosen.
   int64_t selectedIndex() const { return selectedIndex_; }
+  // Where chosen places are remembered and offered again; the shared list unless set.
+  const std::shared_ptr<NVXRecentPlaces>& recentPlaces() const { return recentPlaces_; }
+  void setRecentPlaces(std::shared_ptr<NVXRecentPlaces> recentPlaces);
 
-  // The shown suggestions, best first.
+  // The shown places, best first: suggestions, or the recent places while the text is empty.
   const NVXPlaceList& results() const;
+  // Whether the list shows the recent places.
+  bool showsRecentPlaces() const { return showsRecentPlaces_; }
   // The views, loaded with the view.
   std::shared_ptr<UITextField> searchField();
   std::shared_ptr<UITableView> resultsTable();
@@ -86,9 +98,12 @@ class NVXAutocompleteViewController final : public UIViewController {
 
   void queryChanged();
   void cancelTapped();
+  void clearRecentTapped();
+  void showRecentPlaces();
+  std::shared_ptr<UIView> makeRecentHeader();
   void didSelectRow(int64_t row);
-  void didReceiveAnswer(uint64_t generation, std::shared_ptr<NVXPlaceList> places,
-                        std::shared_ptr<const NSError> error);
+  void didReceiveAnswer(uint64_t generation, const std::string& query,
+                        std::shared_ptr<NVXPlaceList> places, std::shared_ptr<const NSError> error);
   void showResults(NVXPlaceList places, bool showNoResults);
   // The delegate, or null (and the missing delegate logged) when it is gone.
   std::shared_ptr<NVXAutocompleteViewControllerDelegate> delegateForFinishing();
@@ -99,10 +114,13 @@ class NVXAutocompleteViewController final : public UIViewController {
   // Counts the texts asked for; an answer for an older one is dropped.
   uint64_t generation_ = 0;
   bool finished_ = false;
+  bool showsRecentPlaces_ = false;
+  std::shared_ptr<NVXRecentPlaces> recentPlaces_;
 
   std::shared_ptr<NVXAutocompleteResultsSource> source_;
   std::shared_ptr<UITextField> searchField_;
   std::shared_ptr<UITableView> resultsTable_;
   std::shared_ptr<UIImageView> noResultsImage_;
   std::shared_ptr<UILabel> noResultsLabel_;
+  std::shared_ptr<UIView> recentHeader_;
 };

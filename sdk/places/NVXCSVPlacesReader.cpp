@@ -63,10 +63,7 @@ std::string recordForRow(const std::vector<std::string>& fields, const Columns& 
 
   std::string category = text(columns.category);
   if (!category.empty()) {
-    if (!NVXIsPlaceCategoryName(category))
-      return "\"" + category +
-             "\" is not a category (one of airport, atm, bank, ... see "
-             "NVXPlaceCategoryNames)";
+    if (!NVXIsPlaceCategoryName(category)) return NVXUnknownCategoryReason(category);
     record->types = NVXTypesForPlaceCategory(category);
   }
   for (auto& type : splitList(text(columns.types))) {
@@ -93,11 +90,15 @@ std::string recordForRow(const std::vector<std::string>& fields, const Columns& 
 bool NVXCSVPlacesReader::readStreamSizeOptionsRowsProgressError(
     std::istream& input, uint64_t totalBytes, const NVXUserPlacesImportOptions& options,
     const NVXUserPlacesRowHandler& rows, const NVXUserPlacesProgressHandler& progress,
-    std::string* error) {
+    std::vector<std::string>* notes, std::string* error) {
   NVXCSVReader reader(input);
   std::vector<std::string> header;
-  if (!reader.readRecord(&header) || !reader.wellFormed()) {
+  if (!reader.readRecord(&header)) {
     *error = "the file has no header row";
+    return false;
+  }
+  if (!reader.wellFormed()) {
+    *error = "a quoted field of the header row is never closed";
     return false;
   }
   Columns columns;
@@ -106,12 +107,23 @@ bool NVXCSVPlacesReader::readStreamSizeOptionsRowsProgressError(
   columns.longitude = findColumn(header, {"longitude", "lon", "lng", "long"});
   columns.id = findColumn(header, {"id", "place_id", "placeid"});
   columns.address = findColumn(header, {"address", "formatted_address", "formattedaddress"});
-  columns.category = findColumn(header, {"category"});
+  columns.category = findColumn(header, {"category", "type"});
   columns.types = findColumn(header, {"types"});
   columns.radius = findColumn(header, {"radius", "radius_m"});
   if (!columns.name || !columns.latitude || !columns.longitude) {
     *error = "the header row must name the columns name, latitude and longitude";
     return false;
+  }
+  // A column the reader does not know is left out, and said so: it may be a misspelt one.
+  if (notes) {
+    std::vector<bool> used(header.size(), false);
+    for (const auto& column : {columns.name, columns.latitude, columns.longitude, columns.id,
+                               columns.address, columns.category, columns.types, columns.radius})
+      if (column) used[*column] = true;
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (!used[i])
+        notes->push_back("the column \"" + std::string(NVXTrimmedText(header[i])) +
+                         "\" is not one this reader knows; it was left out");
   }
 
   std::vector<std::string> fields;
@@ -120,9 +132,13 @@ bool NVXCSVPlacesReader::readStreamSizeOptionsRowsProgressError(
     NVXUserPlacesRow row;
     row.location = "line " + std::to_string(reader.recordLine());
     NVXPlaceRecord record;
-    if (!reader.wellFormed())
-      row.rejection = "a quoted field is never closed (the rest of the file is part of it)";
-    else if (fields.size() != header.size())
+    // The rest of the file ran into the open field: its rows are lost, so the file fails.
+    if (!reader.wellFormed()) {
+      *error = "a quoted field of the row on " + row.location +
+               " is never closed (every line after it would be part of that field)";
+      return false;
+    }
+    if (fields.size() != header.size())
       row.rejection = "the row has " + std::to_string(fields.size()) + " fields, the header " +
                       std::to_string(header.size());
     else

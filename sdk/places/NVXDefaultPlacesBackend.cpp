@@ -1,6 +1,7 @@
 #include "sdk/places/NVXDefaultPlacesBackend.h"
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
@@ -18,12 +19,21 @@ void logFallback(const std::vector<std::string>& paths) {
   NSLog(std::string("NVXPlacesClient: no places database found (searched ") +
         (searched.empty() ? "nowhere" : searched) + "; set " +
         NVXPlacesDatabaseLocator::kDatabasePathVariable +
-        " or run tools/setup-data.sh); answering from the sample places of central Zurich.");
+        " to one); answering from the sample places of central Zurich.");
 }
 
 }  // namespace
 
 std::shared_ptr<NVXPlacesBackend> NVXDefaultPlacesBackend() {
+  // A database the environment names is used, or every request fails saying why: never a
+  // silent fall back to another database.
+  if (auto chosen = NVXPlacesDatabaseLocator::databasePathFromEnvironment()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(*chosen, ignored))
+      NSLog(std::string("NVXPlacesClient: ") + NVXPlacesDatabaseLocator::kDatabasePathVariable +
+            " names " + *chosen + ", which is not a file; every request fails until it is there.");
+    return NVXEmbeddedPlacesBackend::initWithDatabasePath(*chosen);
+  }
   static std::atomic<bool> loggedFallback{false};
   auto paths = NVXPlacesDatabaseLocator::searchPathsForLibraryBundleProductName(
       NSBundle::bundleForClass<NVXEmbeddedPlacesBackend>(), NVXLocaraSDKName());

@@ -1,7 +1,6 @@
 #include "sdk/places/NVXGeoJSONPlacesReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "sdk/places/NVXPlaceCategories.h"
@@ -11,6 +10,28 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kProgressEveryFeatures = 1000;
+// More people than live on Earth: a population beyond it is a mistake in the file.
+constexpr int64_t kMaxPopulation = 10'000'000'000;
+
+// The population as a whole number of people, or the reason it is none. The range is checked
+// before any conversion: a number beyond int64_t (1e30) must not reach a cast.
+std::string populationFrom(const json& value, int64_t* population) {
+  if (!value.is_number()) return "its population is not a number of people";
+  bool inRange;
+  if (value.is_number_unsigned())
+    inRange = value.get<uint64_t>() <= static_cast<uint64_t>(kMaxPopulation);
+  else if (value.is_number_integer())
+    inRange = value.get<int64_t>() >= 0 && value.get<int64_t>() <= kMaxPopulation;
+  else
+    inRange =
+        value.get<double>() >= 0 && value.get<double>() <= static_cast<double>(kMaxPopulation);
+  if (!inRange)
+    return "its population " + value.dump() + " is out of range (0 to " +
+           std::to_string(kMaxPopulation) + ")";
+  *population =
+      value.is_number_float() ? static_cast<int64_t>(value.get<double>()) : value.get<int64_t>();
+  return {};
+}
 
 const json* member(const json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -22,6 +43,29 @@ std::string idText(const json& id) {
   if (id.is_string()) return id.get<std::string>();
   if (id.is_number_integer()) return id.dump();
   return {};
+}
+
+// What a person needs of the parser's message: where the JSON went wrong and how, or that the
+// file ends before its JSON does (a file cut short), without the library's own wording
+// ("[json.exception.parse_error.101] parse error at line 3, column 27: syntax error while
+// parsing object - unexpected end of input; expected string literal").
+std::string parseErrorText(const json::parse_error& failure) {
+  std::string message = failure.what();
+  std::string where;
+  if (std::size_t at = message.find(" at line "); at != std::string::npos)
+    where = message.substr(at + 4, message.find(':', at) - at - 4);
+  bool ended = message.find("unexpected end of input") != std::string::npos;
+  if (ended && where == "line 1, column 1") return "the file is empty, not JSON";
+  if (ended)
+    return "the file ends before its JSON does" + (where.empty() ? "" : " (" + where + ")") +
+           ": it may have been cut short";
+  std::string how;
+  if (std::size_t dash = message.find(" - "); dash != std::string::npos) {
+    how = message.substr(dash + 3);
+    how = how.substr(0, how.find("; last read"));
+  }
+  return "the file is not valid JSON" + (where.empty() ? "" : " at " + where) +
+         (how.empty() ? "" : ": " + how);
 }
 
 // The feature's place, or the reason it is none.
@@ -67,10 +111,7 @@ std::string recordForFeature(const json& feature, const NVXUserPlacesImportOptio
   if (!address.empty()) record->formattedAddress = address;
 
   if (std::string category = text("category"); !category.empty()) {
-    if (!NVXIsPlaceCategoryName(category))
-      return "\"" + category +
-             "\" is not a category (one of airport, atm, bank, ... see "
-             "NVXPlaceCategoryNames)";
+    if (!NVXIsPlaceCategoryName(category)) return NVXUnknownCategoryReason(category);
     record->types = NVXTypesForPlaceCategory(category);
   }
   if (const json* types = member(properties, "types")) {
@@ -83,10 +124,8 @@ std::string recordForFeature(const json& feature, const NVXUserPlacesImportOptio
     }
   }
   if (const json* population = member(properties, "population")) {
-    if (!population->is_number() || population->get<double>() < 0 ||
-        !std::isfinite(population->get<double>()))
-      return "its population is not a number of people";
-    record->population = static_cast<int64_t>(population->get<double>());
+    if (std::string reason = populationFrom(*population, &record->population); !reason.empty())
+      return reason;
   }
   record->radiusMetres = options.defaultRadiusMetres;
   if (const json* radius = member(properties, "radius")) {
@@ -161,6 +200,10 @@ bool NVXGeoJSONPlacesReader::readStreamSizeOptionsRowsProgressError(
   json document;
   try {
     document = json::parse(input, callback, true);
+  } catch (const json::parse_error& failure) {
+    if (stopped) return true;
+    *error = parseErrorText(failure);
+    return false;
   } catch (const json::exception& failure) {
     if (stopped) return true;
     *error = std::string("the file is not valid JSON: ") + failure.what();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sdk/places/NVXPlaceCategoryTable.h"
+
 namespace {
 
 using TagMap = std::map<std::string, std::string>;
@@ -71,40 +73,8 @@ const ValueMapping kTourism[] = {
 }  // namespace
 
 const std::vector<std::string>& NVXPlaceCategoryNames() {
-  static const std::vector<std::string> names = {
-      "airport",
-      "atm",
-      "bank",
-      "bar",
-      "bus_station",
-      "cafe",
-      "campground",
-      "cemetery",
-      "church",
-      "city_hall",
-      "establishment",
-      "gas_station",
-      "grocery_or_supermarket",
-      "hindu_temple",
-      "hospital",
-      "library",
-      "lodging",
-      "mosque",
-      "movie_theater",
-      "museum",
-      "park",
-      "parking",
-      "place_of_worship",
-      "police",
-      "post_office",
-      "restaurant",
-      "school",
-      "store",
-      "subway_station",
-      "synagogue",
-      "train_station",
-      "transit_station",
-  };
+  static const std::vector<std::string> names(kNVXPlaceCategoryTable.begin(),
+                                              kNVXPlaceCategoryTable.end());
   return names;
 }
 

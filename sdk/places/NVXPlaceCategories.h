@@ -5,11 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// The place categories the picker has icons for, by their type names: airport, atm, bank,
-// bar, bus_station, cafe, campground, cemetery, church, city_hall, establishment, gas_station,
-// grocery_or_supermarket, hindu_temple, hospital, library, lodging, mosque, movie_theater,
-// museum, park, parking, place_of_worship, police, post_office, restaurant, school, store,
-// subway_station, synagogue, train_station, transit_station.
+// The place categories the picker has icons for, by their type names, in the order of
+// NVXPlaceCategoryTable.h.
 const std::vector<std::string>& NVXPlaceCategoryNames();
 bool NVXIsPlaceCategoryName(std::string_view name);
 

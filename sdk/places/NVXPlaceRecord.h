@@ -27,9 +27,17 @@ struct NVXPlaceRecord {
   double radiusMetres = kNVXDefaultPlaceRadiusMetres;
   // HTML fragments the data's licence asks to show.
   std::vector<std::string> htmlAttributions;
+  // Other names the place is found by: names in other languages and spellings, codes
+  // ("München" and "MUC" for Munich, "JFK" and "KJFK" for its airport).
+  std::vector<std::string> alternateNames;
+  // The ISO 3166-1 alpha-2 code of the country the address ends in, or empty when the address
+  // names no country (a user's own places): the country's name follows the user's language.
+  std::string countryCode;
 };
 
 // Why the record cannot be stored, or empty when it can: an empty ID or name, text that is not
-// UTF-8, a coordinate outside [-90, 90] x [-180, 180], a type that is not a category name
-// (lower-case letters, digits and '_'), a negative population, a radius that is not positive.
+// UTF-8 or holds a NUL byte, a coordinate outside [-90, 90] x [-180, 180], a type that is not a
+// category name (lower-case letters, digits and '_'), a negative population, a radius that is
+// not positive, an alternate name that is too long or not UTF-8, a country code that is not two
+// capital letters.
 std::string NVXPlaceRecordValidationError(const NVXPlaceRecord& record);

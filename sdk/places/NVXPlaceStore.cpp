@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "sdk/places/NVXLocalizedCountryNames.h"
+
 namespace {
 
 constexpr std::size_t kMaxLength = std::numeric_limits<uint16_t>::max();
@@ -103,6 +105,7 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
   if (entry.hasAddress)
     address = text_.substr(entry.textOffset + entry.placeIDLength + entry.nameLength,
                            entry.addressLength);
+  if (countryNames_) address = countryNames_->addressForRowID(entry.rowID, std::move(address));
   NVXPlace::SharedTexts attributions =
       entry.attributionsIndex >= 0 ? attributionLists_[entry.attributionsIndex] : nullptr;
   return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateSharedTypesHtmlAttributions(

@@ -19,6 +19,8 @@
 //
 // NVXPlace objects are made on demand and the last few thousand kept: a picker asks around the
 // same spot again and again as the map moves, and places are immutable. One thread at a time.
+class NVXLocalizedCountryNames;
+
 class NVXPlaceStore final : public NSObject {
  public:
   static std::shared_ptr<NVXPlaceStore> init();
@@ -29,6 +31,11 @@ class NVXPlaceStore final : public NSObject {
                 std::string_view types, double radiusMetres, int attributionListIndex);
   // Returns the list's index for addPlace.
   int addAttributionList(std::vector<std::string> fragments);
+  // The places' addresses name their country in these names' language; null keeps them as
+  // stored.
+  void setCountryNames(std::shared_ptr<const NVXLocalizedCountryNames> names) {
+    countryNames_ = std::move(names);
+  }
 
   std::size_t count() const { return entries_.size(); }
   const std::vector<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
@@ -69,6 +76,7 @@ class NVXPlaceStore final : public NSObject {
   std::vector<NVXPlace::SharedTexts> typeLists_;
   std::map<std::string, uint32_t, std::less<>> typeListIndices_;
   std::vector<NVXPlace::SharedTexts> attributionLists_;
+  std::shared_ptr<const NVXLocalizedCountryNames> countryNames_;
   // Direct-mapped by index: a place evicts the one sharing its slot.
   struct CachedPlace {
     std::size_t index;

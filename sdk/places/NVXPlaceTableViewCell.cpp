@@ -5,6 +5,7 @@
 
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIFont.h"
+#include "platform/uikit/UITextMeasure.h"
 
 std::shared_ptr<NVXPlaceTableViewCell> NVXPlaceTableViewCell::initWithReuseIdentifier(
     std::string reuseIdentifier) {
@@ -21,10 +22,11 @@ std::shared_ptr<NVXPlaceTableViewCell> NVXPlaceTableViewCell::initWithReuseIdent
 
   cell->primaryTextLabel_ = UILabel::init();
   cell->primaryTextLabel_->setFont(UIFont::systemFontOfSize(kPrimaryFontSize));
-  cell->primaryTextLabel_->setTextColor(UIColor::blackColor());
+  cell->primaryTextLabel_->setTextColor(UIColor::labelColor());
   cell->secondaryTextLabel_ = UILabel::init();
   cell->secondaryTextLabel_->setFont(UIFont::systemFontOfSize(kSecondaryFontSize));
-  cell->secondaryTextLabel_->setTextColor(UIColor::grayColor());
+  cell->secondaryTextLabel_->setTextColor(
+      UIColor::colorWithLightDark(UIColor::grayColor(), UIColor::colorWithWhiteAlpha(0.6, 1)));
 
   auto content = cell->contentView();
   content->addSubview(cell->iconBadge_);
@@ -38,6 +40,7 @@ void NVXPlaceTableViewCell::prepareForReuse() {
   primaryTextLabel_->setText("");
   secondaryTextLabel_->setText("");
   typeIcon_->setImage(nullptr);
+  setAccessibilityLabel(std::nullopt);
 }
 
 void NVXPlaceTableViewCell::layoutSubviews() {
@@ -54,13 +57,22 @@ void NVXPlaceTableViewCell::layoutSubviews() {
   double width = std::max(0.0, bounds.size.width - left - kTextInset);
   double primaryHeight = primaryTextLabel_->font().lineHeight();
   double secondaryHeight = secondaryTextLabel_->font().lineHeight();
-  // Without an address the name sits alone in the middle of the row.
+  // Without an address the name sits alone in the middle of the row. An address too long for
+  // one line takes a second one where the row has the room, rather than being cut.
   bool showsSecondary = !secondaryTextLabel_->text().empty();
   secondaryTextLabel_->setHidden(!showsSecondary);
-  double blockHeight =
-      showsSecondary ? primaryHeight + kLabelSpacing + secondaryHeight : primaryHeight;
+  int secondaryLines = 1;
+  if (showsSecondary &&
+      UITextMeasure(secondaryTextLabel_->text(), secondaryTextLabel_->font()).width > width &&
+      primaryHeight + kLabelSpacing + 2 * secondaryHeight <= height - 2 * kVerticalMargin) {
+    secondaryLines = 2;
+  }
+  secondaryTextLabel_->setNumberOfLines(secondaryLines);
+  double blockHeight = showsSecondary
+                           ? primaryHeight + kLabelSpacing + secondaryLines * secondaryHeight
+                           : primaryHeight;
   double top = std::round((height - blockHeight) / 2);
   primaryTextLabel_->setFrame(CGRectMake(left, top, width, primaryHeight));
-  secondaryTextLabel_->setFrame(
-      CGRectMake(left, top + primaryHeight + kLabelSpacing, width, secondaryHeight));
+  secondaryTextLabel_->setFrame(CGRectMake(left, top + primaryHeight + kLabelSpacing, width,
+                                           secondaryLines * secondaryHeight));
 }

@@ -9,7 +9,8 @@
 #include "platform/uikit/UIView.h"
 
 // A row showing a place: its type icon on a grey badge at the left (so that a white icon shows
-// on a white row), then the name over the address.
+// on a white row), then the name over the address, which takes two lines when it needs them
+// and the row has the room. A screen reader reads the name and the address.
 class NVXPlaceTableViewCell final : public UITableViewCell {
  public:
   static constexpr double kRowHeight = 72;
@@ -18,6 +19,8 @@ class NVXPlaceTableViewCell final : public UITableViewCell {
   static constexpr double kPrimaryFontSize = 16;
   static constexpr double kSecondaryFontSize = 13;
   static constexpr double kLabelSpacing = 2;
+  // The least room kept above and below the texts.
+  static constexpr double kVerticalMargin = 6;
 
   static std::shared_ptr<NVXPlaceTableViewCell> initWithReuseIdentifier(
       std::string reuseIdentifier);

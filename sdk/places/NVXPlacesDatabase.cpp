@@ -7,12 +7,13 @@
 
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXLocalizedCountryNames.h"
 #include "sdk/places/NVXPlaceStore.h"
 #include "sdk/places/NVXPlacesAreaIndex.h"
 #include "sdk/places/NVXPlacesDatabaseSchema.h"
 #include "sdk/places/NVXPlacesErrors.h"
 #include "sdk/places/NVXPlacesGridCells.h"
-#include "sdk/places/NVXPlacesTextQuery.h"
+#include "sdk/places/NVXPlacesTextSearch.h"
 #include "sdk/places/NVXSQLiteDatabase.h"
 #include "sdk/places/NVXSQLiteStatement.h"
 
@@ -65,9 +66,9 @@ std::shared_ptr<NVXPlacesDatabase> NVXPlacesDatabase::openWithPathBusyTimeoutErr
     const std::string& path, int busyTimeoutMilliseconds, std::shared_ptr<const NSError>* error) {
   std::error_code failure;
   if (!std::filesystem::is_regular_file(path, failure)) {
-    setError(error, NVXPlacesErrorWithCodeDescription(
-                        NVXPlacesErrorDatabaseUnavailable,
-                        "The places database " + path + " is missing (run tools/setup-data.sh)."));
+    setError(error,
+             NVXPlacesErrorWithCodeDescription(NVXPlacesErrorDatabaseUnavailable,
+                                               "The places database " + path + " is missing."));
     return nullptr;
   }
   NVXSQLiteStatus status;
@@ -95,8 +96,7 @@ std::shared_ptr<const NSError> NVXPlacesDatabase::errorForStatus(
   if (status.isCorrupt() || status.isCannotOpen())
     return NVXPlacesErrorWithCodeDescription(NVXPlacesErrorDatabaseUnavailable,
                                              "The places database " + path_ + " " + what + ": " +
-                                                 status.message +
-                                                 " (rebuild it with tools/setup-data.sh).");
+                                                 status.message + " (it needs building again).");
   return NVXPlacesErrorWithCodeDescription(
       NVXPlacesErrorQueryFailed,
       "A query of the places database " + path_ + " failed: " + status.message + ".");
@@ -159,10 +159,10 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
     }
     if (places) status = places->status();
   }
+  if (status.ok())
+    store->setCountryNames(NVXLocalizedCountryNames::loadFromDatabaseLanguageStatus(
+        *connection_, NVXLocalizedCountryNames::placesLanguage(), &status));
   connection_->executeStatements("COMMIT");
-  if (status.ok() && !matchAll_)
-    matchAll_ = connection_->prepareStatement(
-        "SELECT rowid FROM place_names WHERE place_names MATCH ?1 ORDER BY rowid", &status);
   if (!status.ok()) {
     setError(error, errorForStatus("is corrupt or not a places database", status));
     return false;
@@ -252,49 +252,12 @@ std::shared_ptr<NVXPlaceLikelihoodList> NVXPlacesDatabase::currentPlaceWithLocat
 bool NVXPlacesDatabase::matchingPlacesForQueryBoundsError(
     const std::string& query, const std::shared_ptr<NVXCoordinateBounds>& bounds,
     std::vector<std::size_t>* indices, std::shared_ptr<const NSError>* error) {
-  indices->clear();
-  std::string phrase = NVXFTS5PrefixQueryForText(query);
-  if (phrase.empty()) return true;
-  std::string names = "search_name : " + phrase;
-  const NVXCoordinateBounds* area = bounds && bounds->isValid() ? bounds.get() : nullptr;
-
-  // Rows come in row order, which is by population. `take` keeps those that pass, up to the
-  // answer's size; false once the answer is full.
-  auto run = [&](NVXSQLiteStatement& statement, const std::string& match, auto take) {
-    statement.bindText(1, match);
-    while (statement.step()) {
-      auto index = store_->indexForRowID(statement.int64At(0));
-      if (index && !take(*index)) break;
-    }
-    NVXSQLiteStatus status = statement.status();
-    statement.reset();
-    return status;
-  };
-  auto inside = [&](std::size_t index) {
-    return area && area->containsCoordinate(store_->coordinates()[index]);
-  };
-
-  NVXSQLiteStatus status;
-  if (area) {
-    // The cells covering the bounds narrow the index's walk to the matches around them; the
-    // bounds themselves decide.
-    std::string cells;
-    for (const auto& cell : NVXGridCellTokensCoveringBounds(*area))
-      cells += (cells.empty() ? "\"" : " OR \"") + cell + "\"";
-    status = run(*matchAll_, names + " AND cells : (" + cells + ")", [&](std::size_t index) {
-      if (inside(index)) indices->push_back(index);
-      return indices->size() < kMaxResults;
-    });
-  }
-  // Then the others, until the answer is full.
-  if (status.ok() && indices->size() < kMaxResults) {
-    status = run(*matchAll_, names, [&](std::size_t index) {
-      if (!inside(index)) indices->push_back(index);
-      return indices->size() < kMaxResults;
-    });
-  }
+  if (!textSearch_) textSearch_ = std::make_shared<NVXPlacesTextSearch>(connection_);
+  std::optional<NVXGridBox> box;
+  if (bounds && bounds->isValid()) box = NVXGridBox::fromBounds(*bounds);
+  NVXSQLiteStatus status = textSearch_->searchTextBoxLimitInto(query, box ? &*box : nullptr,
+                                                               *store_, kMaxResults, *indices);
   if (!status.ok()) {
-    indices->clear();
     setError(error, errorForStatus("is corrupt", status));
     return false;
   }

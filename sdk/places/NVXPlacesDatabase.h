@@ -17,6 +17,7 @@
 class NVXCoordinateBounds;
 class NVXPlacesAreaIndex;
 class NVXPlaceStore;
+class NVXPlacesTextSearch;
 class NVXSQLiteDatabase;
 class NVXSQLiteStatement;
 
@@ -37,15 +38,16 @@ class NVXSQLiteStatement;
 // - Current place: of those nearest places, the ones within kCurrentPlaceReach of their
 //   radius, weighted 1 / (1 + (distance / radius)^2) and divided by 1 plus the sum of weights,
 //   so that likelihoods fall with distance and add up to less than 1; most likely first.
-// - Text search: names with a word starting with the query's words, ignoring case and accents;
-//   places inside the bounds first, then the others, each by population (the database's row
-//   order). The user's text is one FTS5 string (NVXFTS5PrefixQueryForText) in a bound query;
-//   the places inside come from the grid cells covering the bounds (NVXPlacesGridCells).
+// - Text search: names and other names (other languages, codes) with a word starting with the
+//   query's words, ignoring case and accents; places inside the bounds first, then those near
+//   them, then the others, each by prominence (NVXPlacesTextSearch).
 // - Places in an area (the base map's dots): the places inside a rectangle, most prominent
 //   first: places with a population by population (the data's cities), then airports, then
 //   every other place (a user's places, settlements of unknown size), each group in row
 //   order; answered from memory by NVXPlacesAreaIndex, in microseconds
 //   (bench/places_area_bench.cpp).
+// - Addresses name their country in the language of the places library's texts, chosen when
+//   the places are loaded (NVXLocalizedCountryNames).
 //
 // Errors carry kNVXPlacesErrorDomain: NVXPlacesErrorDatabaseUnavailable for a missing file, a
 // file that is not a places database or is corrupt; NVXPlacesErrorQueryFailed for a database
@@ -109,10 +111,10 @@ class NVXPlacesDatabase final : public NSObject {
 
   std::string path_;
   std::shared_ptr<NVXSQLiteDatabase> connection_;
-  std::shared_ptr<NVXSQLiteStatement> matchAll_;
   std::shared_ptr<NVXSQLiteStatement> dataVersion_;
   int64_t loadedDataVersion_ = -1;
   std::shared_ptr<NVXPlaceStore> store_;
   std::shared_ptr<NVXPlacesSpatialIndex> index_;
   std::shared_ptr<NVXPlacesAreaIndex> areaIndex_;
+  std::shared_ptr<NVXPlacesTextSearch> textSearch_;
 };

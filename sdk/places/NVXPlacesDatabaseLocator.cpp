@@ -36,3 +36,9 @@ std::string NVXPlacesDatabaseLocator::firstDatabaseInPaths(const std::vector<std
   }
   return {};
 }
+
+std::optional<std::string> NVXPlacesDatabaseLocator::databasePathFromEnvironment() {
+  const char* path = std::getenv(kDatabasePathVariable);
+  if (!path || !*path) return std::nullopt;
+  return std::string(path);
+}

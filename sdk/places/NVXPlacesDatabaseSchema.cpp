@@ -19,11 +19,20 @@ CREATE TABLE places(
   types TEXT NOT NULL DEFAULT '',
   population INTEGER NOT NULL DEFAULT 0 CHECK (population >= 0),
   radius_m REAL NOT NULL CHECK (radius_m > 0),
-  attribution_id INTEGER REFERENCES attributions(id)
+  attribution_id INTEGER REFERENCES attributions(id),
+  country_code TEXT,
+  search_alternates TEXT NOT NULL DEFAULT ''
 );
 CREATE VIRTUAL TABLE place_names USING fts5(
-  search_name, cells, content='',
+  search_name, alternates, content='',
   tokenize="unicode61 remove_diacritics 2 tokenchars '_'", prefix='1 2 3 4');
+CREATE TABLE place_cells(key INTEGER PRIMARY KEY, places BLOB NOT NULL);
+CREATE TABLE country_names(
+  code TEXT NOT NULL,
+  language TEXT NOT NULL,
+  name TEXT NOT NULL,
+  PRIMARY KEY(code, language)
+) WITHOUT ROWID;
 )SQL";
 
 int64_t pragmaValue(NVXSQLiteDatabase& database, const char* pragma, NVXSQLiteStatus* status) {
@@ -62,9 +71,11 @@ NVXSQLiteStatus NVXPlacesDatabaseSchema::checkDatabase(NVXSQLiteDatabase& databa
   // The tables, each read once, so that a damaged schema shows here rather than in a query.
   for (const char* sql : {"SELECT count(*) FROM metadata", "SELECT id FROM attributions LIMIT 1",
                           "SELECT id, place_id, name, search_name, formatted_address, latitude, "
-                          "longitude, types, population, radius_m, attribution_id FROM places "
-                          "LIMIT 1",
-                          "SELECT rowid FROM place_names WHERE place_names MATCH 'a*' LIMIT 1"}) {
+                          "longitude, types, population, radius_m, attribution_id, country_code, "
+                          "search_alternates FROM places LIMIT 1",
+                          "SELECT rowid FROM place_names WHERE place_names MATCH 'a*' LIMIT 1",
+                          "SELECT key, places FROM place_cells LIMIT 1",
+                          "SELECT name FROM country_names LIMIT 1"}) {
     auto statement = database.prepareStatement(sql, &status);
     if (!statement) return status;
     statement->step();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "sdk/places/NVXPlacesDatabaseSchema.h"
@@ -23,6 +24,17 @@ void setError(std::shared_ptr<const NSError>* error, std::shared_ptr<const NSErr
   if (error) *error = std::move(value);
 }
 
+std::shared_ptr<const NSError> openError(const std::string& path, const NVXSQLiteStatus& status) {
+  if (status.isBusy())
+    return NVXPlacesErrorWithCodeDescription(
+        NVXPlacesErrorQueryFailed,
+        "The places database " + path + " is locked by another program (waited " +
+            std::to_string(NVXPlacesDatabaseWriter::kBusyTimeoutMilliseconds / 1000) +
+            " s); try again (" + status.message + ").");
+  return databaseError(NVXPlacesErrorDatabaseUnavailable, "Cannot open the places database " + path,
+                       status);
+}
+
 std::string joinedTypes(const std::vector<std::string>& types) {
   std::string joined;
   for (const auto& type : types)
@@ -32,6 +44,25 @@ std::string joinedTypes(const std::vector<std::string>& types) {
 
 bool isConstraintFailure(const NVXSQLiteStatus& status) {
   return (status.code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+// The alternate names folded, without those that fold to the name or to one before them, each
+// after " _ ": the index's '_' token between two names keeps a phrase from running across them.
+std::string searchAlternatesFor(const std::string& searchName,
+                                const std::vector<std::string>& alternateNames) {
+  std::set<std::string> seen = {searchName};
+  std::string joined;
+  for (const auto& name : alternateNames) {
+    std::string folded = NVXSearchText::fromText(name).folded;
+    if (NVXSearchTokens(folded).empty() || !seen.insert(folded).second) continue;
+    joined += (joined.empty() ? "_ " : " _ ") + folded;
+  }
+  return joined;
+}
+
+// The grid-cell keys of the place's name words.
+std::vector<int64_t> cellKeysFor(const std::string& searchName, CLLocationCoordinate2D coordinate) {
+  return NVXGridCellKeysForCoordinateWords(coordinate, NVXSearchTokens(searchName));
 }
 
 }  // namespace
@@ -64,10 +95,13 @@ std::shared_ptr<NVXPlacesDatabaseWriter> NVXPlacesDatabaseWriter::openDatabaseAt
   NVXSQLiteStatus status;
   auto database =
       NVXSQLiteDatabase::openWithPathAccess(path, NVXSQLiteDatabase::Access::ReadWrite, &status);
-  if (database) status = NVXPlacesDatabaseSchema::checkDatabase(*database);
+  if (database) {
+    // Reading the schema needs the lock too: another program writing must be waited for here.
+    database->setBusyTimeoutMilliseconds(kBusyTimeoutMilliseconds);
+    status = NVXPlacesDatabaseSchema::checkDatabase(*database);
+  }
   if (!status.ok()) {
-    setError(error, databaseError(NVXPlacesErrorDatabaseUnavailable,
-                                  "Cannot open the places database " + path, status));
+    setError(error, openError(path, status));
     return nullptr;
   }
   std::shared_ptr<NVXPlacesDatabaseWriter> writer(new NVXPlacesDatabaseWriter(database));
@@ -78,7 +112,7 @@ std::shared_ptr<NVXPlacesDatabaseWriter> NVXPlacesDatabaseWriter::openDatabaseAt
 NVXPlacesDatabaseWriter::NVXPlacesDatabaseWriter(std::shared_ptr<NVXSQLiteDatabase> database)
     : database_(std::move(database)) {
   // A reader busy for a moment (the service loading) should not fail an import.
-  database_->setBusyTimeoutMilliseconds(5000);
+  database_->setBusyTimeoutMilliseconds(kBusyTimeoutMilliseconds);
 }
 
 NVXPlacesDatabaseWriter::~NVXPlacesDatabaseWriter() {
@@ -91,18 +125,20 @@ bool NVXPlacesDatabaseWriter::prepareStatementsError(std::shared_ptr<const NSErr
     const char* sql;
   };
   const Entry entries[] = {
-      {&findPlace_, "SELECT id, search_name, latitude, longitude FROM places WHERE place_id = ?1"},
+      {&findPlace_,
+       "SELECT id, search_name, search_alternates, latitude, longitude FROM places "
+       "WHERE place_id = ?1"},
       {&insertPlace_,
        "INSERT INTO places(place_id, name, search_name, formatted_address, latitude, longitude, "
-       "types, population, radius_m, attribution_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-       "?10)"},
+       "types, population, radius_m, attribution_id, country_code, search_alternates) "
+       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"},
       {&updatePlace_,
        "UPDATE places SET place_id = ?1, name = ?2, search_name = ?3, formatted_address = ?4, "
        "latitude = ?5, longitude = ?6, types = ?7, population = ?8, radius_m = ?9, "
-       "attribution_id = ?10 WHERE id = ?11"},
-      {&indexName_, "INSERT INTO place_names(rowid, search_name, cells) VALUES(?1, ?2, ?3)"},
+       "attribution_id = ?10, country_code = ?11, search_alternates = ?12 WHERE id = ?13"},
+      {&indexName_, "INSERT INTO place_names(rowid, search_name, alternates) VALUES(?1, ?2, ?3)"},
       {&unindexName_,
-       "INSERT INTO place_names(place_names, rowid, search_name, cells) "
+       "INSERT INTO place_names(place_names, rowid, search_name, alternates) "
        "VALUES('delete', ?1, ?2, ?3)"},
       {&findAttribution_, "SELECT id FROM attributions WHERE fragments = ?1"},
       {&insertAttribution_, "INSERT INTO attributions(fragments) VALUES(?1)"},
@@ -135,7 +171,8 @@ bool NVXPlacesDatabaseWriter::beginTransactionError(std::shared_ptr<const NSErro
 }
 
 bool NVXPlacesDatabaseWriter::commitTransactionError(std::shared_ptr<const NSError>* error) {
-  NVXSQLiteStatus status = database_->executeStatements("COMMIT");
+  NVXSQLiteStatus status = cellEdits_.applyToDatabase(*database_);
+  if (status.ok()) status = database_->executeStatements("COMMIT");
   if (!status.ok()) {
     setError(error, databaseError(NVXPlacesErrorQueryFailed, "Cannot commit the import", status));
     rollbackTransaction();
@@ -150,6 +187,7 @@ void NVXPlacesDatabaseWriter::rollbackTransaction() {
   inTransaction_ = false;
   // Lists inserted in the transaction are gone with it.
   attributionIDs_.clear();
+  cellEdits_.clear();
 }
 
 int64_t NVXPlacesDatabaseWriter::attributionIDReason(const std::vector<std::string>& fragments,
@@ -182,15 +220,17 @@ NVXPlacesDatabaseWriter::WriteResult NVXPlacesDatabaseWriter::writePlaceReason(
     return WriteResult::Rejected;
   }
   std::string searchName = NVXSearchText::fromText(record.name).folded;
+  std::string searchAlternates = searchAlternatesFor(searchName, record.alternateNames);
 
   int64_t existingID = 0;
-  std::string existingSearchName;
+  std::string existingSearchName, existingSearchAlternates;
   CLLocationCoordinate2D existingCoordinate;
   findPlace_->bindText(1, record.placeID);
   if (findPlace_->step()) {
     existingID = findPlace_->int64At(0);
     existingSearchName = std::string(findPlace_->textAt(1));
-    existingCoordinate = {findPlace_->doubleAt(2), findPlace_->doubleAt(3)};
+    existingSearchAlternates = std::string(findPlace_->textAt(2));
+    existingCoordinate = {findPlace_->doubleAt(3), findPlace_->doubleAt(4)};
   }
   NVXSQLiteStatus status = findPlace_->status();
   findPlace_->reset();
@@ -228,21 +268,30 @@ NVXPlacesDatabaseWriter::WriteResult NVXPlacesDatabaseWriter::writePlaceReason(
     write->bindInt64(10, attributionID);
   else
     write->bindNull(10);
+  if (record.countryCode.empty())
+    write->bindNull(11);
+  else
+    write->bindText(11, record.countryCode);
+  write->bindText(12, searchAlternates);
   if (existingID) {
-    write->bindInt64(11, existingID);
-    // The index entry is removed with the text it was made from.
-    unindexName_->bindInt64(1, existingID);
-    unindexName_->bindText(2, existingSearchName);
-    unindexName_->bindText(3, NVXGridCellTokensForCoordinate(existingCoordinate));
-    status = unindexName_->run();
+    write->bindInt64(13, existingID);
+    // The index entries are removed with the texts they were made from.
+    status = unindexPlace(existingID, existingSearchName, existingSearchAlternates);
   }
   if (status.ok()) status = write->run();
   int64_t id = existingID ? existingID : database_->lastInsertRowID();
+  if (status.ok()) status = indexPlace(id, searchName, searchAlternates);
   if (status.ok()) {
-    indexName_->bindInt64(1, id);
-    indexName_->bindText(2, searchName);
-    indexName_->bindText(3, NVXGridCellTokensForCoordinate(record.coordinate));
-    status = indexName_->run();
+    // Only a place written whole changes the cell lists; outside a transaction they are
+    // written with it, so that nothing else is pending then.
+    if (existingID)
+      cellEdits_.removeRowIDFromKeys(existingID,
+                                     cellKeysFor(existingSearchName, existingCoordinate));
+    cellEdits_.addRowIDToKeys(id, cellKeysFor(searchName, record.coordinate));
+    if (!inTransaction_) {
+      status = cellEdits_.applyToDatabase(*database_);
+      if (!status.ok()) cellEdits_.clear();
+    }
   }
   if (!status.ok()) {
     if (reason) *reason = status.message;
@@ -256,6 +305,40 @@ NVXPlacesDatabaseWriter::WriteResult NVXPlacesDatabaseWriter::writePlaceReason(
     return WriteResult::Failed;
   }
   return existingID ? WriteResult::Updated : WriteResult::Inserted;
+}
+
+bool NVXPlacesDatabaseWriter::removePlaceWithIDRemovedReason(const std::string& placeID,
+                                                             bool* removed, std::string* reason) {
+  *removed = false;
+  NVXSQLiteStatus status;
+  if (!removePlace_)
+    removePlace_ = database_->prepareStatement("DELETE FROM places WHERE id = ?1", &status);
+  int64_t id = 0;
+  std::string searchName, searchAlternates;
+  if (status.ok()) {
+    findPlace_->bindText(1, placeID);
+    if (findPlace_->step()) {
+      id = findPlace_->int64At(0);
+      searchName = std::string(findPlace_->textAt(1));
+      searchAlternates = std::string(findPlace_->textAt(2));
+    }
+    status = findPlace_->status();
+    findPlace_->reset();
+  }
+  if (status.ok() && id != 0) {
+    // The index entry goes with the text it was made from, as when a place is replaced.
+    status = unindexPlace(id, searchName, searchAlternates);
+    if (status.ok()) {
+      removePlace_->bindInt64(1, id);
+      status = removePlace_->run();
+    }
+  }
+  if (!status.ok()) {
+    if (reason) *reason = status.message;
+    return false;
+  }
+  *removed = id != 0;
+  return true;
 }
 
 bool NVXPlacesDatabaseWriter::setMetadataValueForKeyError(const std::string& value,
@@ -303,4 +386,42 @@ int64_t NVXPlacesDatabaseWriter::placeCount() {
   NVXSQLiteStatus status;
   auto statement = database_->prepareStatement("SELECT count(*) FROM places", &status);
   return statement && statement->step() ? statement->int64At(0) : 0;
+}
+
+NVXSQLiteStatus NVXPlacesDatabaseWriter::indexPlace(int64_t id, const std::string& searchName,
+                                                    const std::string& searchAlternates) {
+  indexName_->bindInt64(1, id);
+  indexName_->bindText(2, searchName);
+  indexName_->bindText(3, searchAlternates);
+  return indexName_->run();
+}
+
+NVXSQLiteStatus NVXPlacesDatabaseWriter::unindexPlace(int64_t id, const std::string& searchName,
+                                                      const std::string& searchAlternates) {
+  unindexName_->bindInt64(1, id);
+  unindexName_->bindText(2, searchName);
+  unindexName_->bindText(3, searchAlternates);
+  return unindexName_->run();
+}
+
+bool NVXPlacesDatabaseWriter::setCountryNameForCodeLanguageError(
+    const std::string& name, const std::string& code, const std::string& language,
+    std::shared_ptr<const NSError>* error) {
+  NVXSQLiteStatus status;
+  if (!insertCountryName_)
+    insertCountryName_ = database_->prepareStatement(
+        "INSERT INTO country_names(code, language, name) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(code, language) DO UPDATE SET name = excluded.name",
+        &status);
+  if (insertCountryName_) {
+    insertCountryName_->bindText(1, code);
+    insertCountryName_->bindText(2, language);
+    insertCountryName_->bindText(3, name);
+    status = insertCountryName_->run();
+  }
+  if (!status.ok()) {
+    setError(error, databaseError(NVXPlacesErrorQueryFailed, "Cannot write a country name", status));
+    return false;
+  }
+  return true;
 }

@@ -11,10 +11,8 @@ namespace {
 // In NVXPlacesStringID order; the keys are the English texts, so that a missing table still
 // reads well.
 const char* const kStringKeys[] = {
-    "Cancel",
-    "Search",
-    "No results",
-    "Can't load search results",
+    "Cancel", "Search", "No results",          "Can't load search results",
+    "Recent", "Clear",  "Clear recent places", "Search for a place",
 };
 
 }  // namespace
@@ -30,12 +28,14 @@ std::shared_ptr<NVXPlacesResources> NVXPlacesResources::initWithBundle(
 
 std::shared_ptr<NVXPlacesResources> NVXPlacesResources::sharedResources() {
   static dispatch_once_t once;
-  static std::shared_ptr<NVXPlacesResources> shared;
+  // Lives for the whole process: a places worker still loading a database while the process
+  // exits asks for it after the static destructors have run.
+  static std::shared_ptr<NVXPlacesResources>* shared = nullptr;
   dispatch_once(once, [] {
-    shared = initWithBundle(
+    shared = new std::shared_ptr<NVXPlacesResources>(initWithBundle(
         NVXResourceUtils::findBundleWithNameIdentifierBundleForLibraryClassProductName(
             kBundleName, kBundleIdentifier, NSBundle::bundleForClass<NVXPlacesResources>(),
-            NVXLocaraSDKName()));
+            NVXLocaraSDKName())));
   });
-  return shared;
+  return *shared;
 }

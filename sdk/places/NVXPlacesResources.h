@@ -11,6 +11,10 @@ enum NVXPlacesStringID : int32_t {
   NVXPlacesStringSearchPlaceholder,
   NVXPlacesStringNoResults,
   NVXPlacesStringSearchFailed,
+  NVXPlacesStringRecent,
+  NVXPlacesStringClear,
+  NVXPlacesStringClearRecentPlaces,
+  NVXPlacesStringSearchFieldAccessibilityLabel,
 };
 
 // The places library's own texts and images, from NVXPlaces.bundle (found by NVXResourceUtils).

@@ -20,6 +20,10 @@ void NVXSQLiteStatement::bindText(int index, std::string_view value) {
   sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+void NVXSQLiteStatement::bindBlob(int index, std::string_view bytes) {
+  sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
 void NVXSQLiteStatement::bindNull(int index) {
   sqlite3_bind_null(statement_, index);
 }
@@ -62,6 +66,12 @@ std::string_view NVXSQLiteStatement::textAt(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (!text) return {};
   return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
+std::string_view NVXSQLiteStatement::blobAt(int column) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+  if (!bytes) return {};
+  return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
 bool NVXSQLiteStatement::isNullAt(int column) const {

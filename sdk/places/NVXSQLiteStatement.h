@@ -26,6 +26,7 @@ class NVXSQLiteStatement final : public NSObject {
   void bindInt64(int index, int64_t value);
   void bindDouble(int index, double value);
   void bindText(int index, std::string_view value);
+  void bindBlob(int index, std::string_view bytes);
   void bindNull(int index);
 
   // Runs to the next row: true when there is one; false when done or failed (see status()).
@@ -42,6 +43,8 @@ class NVXSQLiteStatement final : public NSObject {
   double doubleAt(int column) const;
   // Valid until the next step or reset.
   std::string_view textAt(int column) const;
+  // The bytes as stored, without conversion; valid until the next step or reset.
+  std::string_view blobAt(int column) const;
   bool isNullAt(int column) const;
 
  private:

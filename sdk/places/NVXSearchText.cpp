@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "platform/foundation/NSUnicode.h"
+
 namespace {
 
 // Accents are combining marks once the text is decomposed.
@@ -15,6 +17,29 @@ icu::UnicodeString withoutMarks(const icu::UnicodeString& decomposed) {
     if (u_charType(c) != U_NON_SPACING_MARK) result.append(c);
   }
   return result;
+}
+
+// Basic Latin to Latin Extended-B: below the combining marks, so each character folds alone
+// exactly as within any text (decomposition, mark removal and case folding are per character).
+constexpr char32_t kTableFoldLimit = 0x250;
+
+struct TableFold {
+  std::string folded;
+  bool whiteSpace = false;
+};
+
+const std::vector<TableFold>& tableFolds() {
+  static const std::vector<TableFold> table = [] {
+    std::vector<TableFold> folds(kTableFoldLimit);
+    for (char32_t c = 1; c < kTableFoldLimit; ++c) {
+      folds[c].whiteSpace = u_isUWhiteSpace(static_cast<UChar32>(c));
+      std::string text;
+      NSUnicodeAppendUTF8(text, c);
+      folds[c].folded = NVXSearchText::fromText(text).folded;
+    }
+    return folds;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -65,4 +90,51 @@ bool NVXSearchText::matchesPrefix(std::string_view foldedPrefix, bool* startsWho
     }
   }
   return false;
+}
+
+std::vector<std::string_view> NVXSearchTokens(std::string_view folded) {
+  std::vector<std::string_view> tokens;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t offset = 0; offset < folded.size();) {
+    std::size_t at = offset;
+    char32_t c = NSUnicodeDecodeUTF8(folded, offset);
+    int8_t type = u_charType(static_cast<UChar32>(c));
+    bool tokenCharacter = c == U'_' || (U_GC_L_MASK & U_MASK(type)) ||
+                          (U_GC_N_MASK & U_MASK(type)) || type == U_PRIVATE_USE_CHAR;
+    if (tokenCharacter && start == std::string_view::npos) start = at;
+    if (!tokenCharacter && start != std::string_view::npos) {
+      tokens.push_back(folded.substr(start, at - start));
+      start = std::string_view::npos;
+    }
+  }
+  if (start != std::string_view::npos) tokens.push_back(folded.substr(start));
+  return tokens;
+}
+
+std::string_view NVXSearchTextFirstCodePoints(std::string_view text, std::size_t count) {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < count && offset < text.size(); ++i)
+    NSUnicodeDecodeUTF8(text, offset);
+  return text.substr(0, offset);
+}
+
+std::string NVXSearchTextFolded(std::string_view text) {
+  const std::vector<TableFold>& table = tableFolds();
+  std::string folded;
+  folded.reserve(text.size());
+  bool pendingSpace = false;
+  for (std::size_t offset = 0; offset < text.size();) {
+    char32_t c = NSUnicodeDecodeUTF8(text, offset);
+    // Other scripts, combining marks, NUL and invalid bytes (U+FFFD): the full rules.
+    if (c == 0 || c >= kTableFoldLimit) return NVXSearchText::fromText(text).folded;
+    const TableFold& fold = table[c];
+    if (fold.whiteSpace) {
+      pendingSpace = !folded.empty();
+      continue;
+    }
+    if (pendingSpace) folded += ' ';
+    pendingSpace = false;
+    folded += fold.folded;
+  }
+  return folded;
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/NSOnce.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlacePickerResult.h"
+#include "sdk/places/NVXRecentPlaces.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void NVXTollexClient::logPlacePickerResultBounds(std::shared_ptr<NVXPlacePickerR
   NVXTollexPlacePickerRecord record;
   if (result) {
     if (result->place()) record.placeID = result->place()->placeID();
+    NVXRecentPlaces::sharedRecentPlaces()->addPlace(result->place());
     record.placeFrom = result->placeFrom();
     record.placeIndex = result->placeIndex();
   }

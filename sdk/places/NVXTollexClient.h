@@ -50,7 +50,8 @@ class NVXTollexClient final : public NSObject {
 
   static std::shared_ptr<NVXTollexClient> sharedInstance();
 
-  // Both may be null.
+  // Both may be null. A result's place also becomes the newest of the recent places
+  // (NVXRecentPlaces::sharedRecentPlaces()), which the text search offers again.
   void logPlacePickerResultBounds(std::shared_ptr<NVXPlacePickerResult> result,
                                   std::shared_ptr<NVXCoordinateBounds> bounds);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sdk/places/NVXPlaceCategories.h"
+
 std::string NVXGeneratedPlaceIDForRow(const std::string& source, const std::string& name,
                                       CLLocationCoordinate2D coordinate) {
   char coordinateText[64];
@@ -34,4 +36,12 @@ bool NVXParseDecimal(std::string_view text, double* value) {
   const char* end = text.data() + text.size();
   auto [rest, failure] = std::from_chars(text.data(), end, *value, std::chars_format::general);
   return !text.empty() && failure == std::errc() && rest == end && std::isfinite(*value);
+}
+
+std::string NVXUnknownCategoryReason(const std::string& category) {
+  std::string reason = "\"" + category + "\" is not a category; the categories are ";
+  const auto& names = NVXPlaceCategoryNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    reason += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return reason;
 }

@@ -43,6 +43,9 @@ struct NVXUserPlacesImportReport {
   std::vector<Rejection> rejected;
   // Elements that are not places (OSM nodes with no tag of a category), not counted as errors.
   std::size_t skipped = 0;
+  // What the reader left out of the file as a whole and says so (a CSV column it does not
+  // know).
+  std::vector<std::string> notes;
 };
 
 // The ID of a row that has none: a hash of its name and coordinate, so that importing the same
@@ -55,3 +58,7 @@ std::string_view NVXTrimmedText(std::string_view text);
 // A decimal number written the way data files write it ("47.3769", "-8.5e-1"), ignoring white
 // space around it; false for anything else ("47,37", "", "nan").
 bool NVXParseDecimal(std::string_view text, double* value);
+
+// Why a file's category is none: "\"bakery\" is not a category; the categories are airport,
+// atm, ...", every category named.
+std::string NVXUnknownCategoryReason(const std::string& category);

@@ -7,10 +7,26 @@
 #include <string>
 #include <vector>
 
+// Sanitized builds run programs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kDemoProcessUnderSanitizers = true;
+#elif defined(__has_feature)
+inline constexpr bool kDemoProcessUnderSanitizers = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kDemoProcessUnderSanitizers = false;
+#endif
+
 // A child program with its standard output and error captured, for the tests that run
-// placepicker-demo and the X tools. Killed (with its process group) when the object goes.
+// placepicker-demo, the places tools and the X tools. Killed (with its process group) when
+// the object goes.
 class DemoProcess {
  public:
+  // How long a test waits for a child program before giving it up as hung. The tests wait on
+  // the work itself (the program's output, its end), so this is no measure of speed: it only
+  // ends a program that would never finish, and is far beyond any run on a slow, loaded
+  // machine, the more so under the sanitizers.
+  static constexpr double kPatienceSeconds = kDemoProcessUnderSanitizers ? 1200 : 300;
+
   struct Options {
     std::vector<std::string> arguments;              // without the program
     std::map<std::string, std::string> environment;  // added to this process's own

@@ -2,6 +2,7 @@
 
 #include "demo/NVXDemoOptionsParser.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
+#include "tests/support/ReadableTestName.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ TEST(DemoOptions, NothingGivenMeansAWindowOverZurichWithTheSearchButton) {
 }
 
 TEST(DemoOptions, ReadsEveryOptionInBothSpellings) {
-  auto result = parse({"--viewport", "47.365,8.530,47.380,8.555", "--location=46.2,6.1",
-                       "--search-type", "0", "--language=fr-CH", "--screen", "375x667@2",
-                       "--frames", "/tmp/frames", "--script=/tmp/s.demo", "--no-window", "-h"});
+  auto result =
+      parse({"--viewport", "47.365,8.530,47.380,8.555", "--location=46.2,6.1", "--search-type", "0",
+             "--language=fr-CH", "--screen", "375x667@2", "--frames", "/tmp/frames",
+             "--script=/tmp/s.demo", "--no-window", "-h", "--db", "/tmp/mine.db"});
   ASSERT_EQ(result.error, "");
   const auto& options = result.options;
   ASSERT_NE(options.viewport, nullptr);
@@ -40,6 +42,7 @@ TEST(DemoOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_DOUBLE_EQ(options.screen->scale, 2);
   EXPECT_EQ(options.framesFolder, "/tmp/frames");
   EXPECT_EQ(options.scriptPath, "/tmp/s.demo");
+  EXPECT_EQ(options.databasePath, "/tmp/mine.db");
   EXPECT_TRUE(options.noWindow);
   EXPECT_TRUE(options.help);
 }
@@ -49,6 +52,14 @@ TEST(DemoOptions, ScreenScaleDefaultsToThreeAndLocationNoneMeansNoFix) {
   ASSERT_EQ(result.error, "");
   EXPECT_DOUBLE_EQ(result.options.screen->scale, 3);
   EXPECT_FALSE(result.options.location);
+}
+
+TEST(DemoOptions, TheAppearanceIsLightUnlessDarkIsAskedFor) {
+  EXPECT_FALSE(parse({}).options.darkAppearance);
+  EXPECT_TRUE(parse({"--appearance", "dark"}).options.darkAppearance);
+  EXPECT_FALSE(parse({"--appearance=dark", "--appearance=light"}).options.darkAppearance);
+  EXPECT_NE(parse({"--appearance", "night"}).error.find("expected light or dark"),
+            std::string::npos);
 }
 
 TEST(DemoOptions, ALaterOptionReplacesAnEarlierOne) {
@@ -61,6 +72,12 @@ struct BadArguments {
   std::vector<std::string> arguments;
   const char* says;
 };
+
+void PrintTo(const BadArguments& bad, std::ostream* out) {
+  for (const auto& argument : bad.arguments)
+    *out << '"' << argument << "\" ";
+  *out << "says \"" << bad.says << '"';
+}
 
 class DemoOptionsRefused : public testing::TestWithParam<BadArguments> {};
 
@@ -93,31 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--screen", "100x844"}, "200 to 4000"},
                     BadArguments{{"--screen", "390x9000"}, "200 to 4000"},
                     BadArguments{{"--frames="}, "a path"},
-                    BadArguments{{"--script"}, "--script needs a value"}));
+                    BadArguments{{"--script"}, "--script needs a value"},
+                    BadArguments{{"--db="}, "a path"}),
+    [](const testing::TestParamInfo<BadArguments>& info) {
+      std::string text;
+      for (const auto& argument : info.param.arguments)
+        text += argument + " ";
+      return ReadableTestName(info.index, text);
+    });
 
 TEST(DemoOptions, TheHelpTextNamesEveryOptionAndScriptCommand) {
   std::string usage = NVXDemoOptionsParser::usageText();
-  for (const char* word : {"--viewport",
-                           "--location",
-                           "--search-type",
-                           "--language",
-                           "--screen",
-                           "--frames",
-                           "--script",
-                           "--no-window",
-                           "--help",
-                           "location LAT LON",
-                           "pan DX DY",
-                           "wait results",
-                           "wait SECONDS",
-                           "tap row N",
-                           "tap marker N",
-                           "search TEXT",
-                           "choose suggestion N",
-                           "back",
-                           "cancel",
-                           "screenshot PATH",
-                           "Exit status"})
+  for (const char* word :
+       {"--viewport",   "--location",       "--search-type", "--language",          "--screen",
+        "--appearance", "--frames",         "--script",      "--no-window",         "--db",
+        "--help",       "location LAT LON", "pan DX DY",     "wait results",        "wait SECONDS",
+        "tap row N",    "tap marker N",     "search TEXT",   "choose suggestion N", "back",
+        "cancel",       "screenshot PATH",  "Exit status"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

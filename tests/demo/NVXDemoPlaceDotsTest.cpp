@@ -43,10 +43,10 @@ TEST_F(DemoPlaceDotsTest, TheEmbeddedDatabaseGivesTheDotsOfItsFile) {
   ASSERT_TRUE(provider);
   auto dots =
       provider(*NVXCoordinateBounds::initWithCoordinateCoordinate({47.3, 8.4}, {47.5, 8.7}), 14);
-  ASSERT_EQ(dots.size(), 28u);
+  ASSERT_EQ(dots.size(), 29u);
   EXPECT_EQ(dots[0].name, "Zürich");
   EXPECT_DOUBLE_EQ(dots[0].coordinate.latitude, kZurich.latitude);
-  EXPECT_EQ(dots[27].name, "Zurich") << "the airport, last";
+  EXPECT_EQ(dots[28].name, "Zurich") << "the airport, last";
   for (std::size_t i = 1; i < dots.size(); ++i)
     EXPECT_LT(dots[i - 1].rank, dots[i].rank);
   EXPECT_TRUE(told.empty());

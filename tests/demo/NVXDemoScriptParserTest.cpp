@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/NVXDemoScriptParser.h"
+#include "tests/support/ReadableTestName.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ struct GoodLine {
   int64_t index = 0;
   const char* text = "";
 };
+
+void PrintTo(const GoodLine& line, std::ostream* out) {
+  *out << '"' << line.line << '"';
+}
 
 class ScriptParserGoodLines : public testing::TestWithParam<GoodLine> {};
 
@@ -48,13 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"choose suggestion 0", Kind::ChooseSuggestion}, GoodLine{"cancel", Kind::Cancel},
         GoodLine{"back\r", Kind::Back},
         GoodLine{"screenshot out/first frame.png", Kind::Screenshot, 0, 0, 0,
-                 "out/first frame.png"}));
+                 "out/first frame.png"}),
+    [](const testing::TestParamInfo<GoodLine>& info) {
+      return ReadableTestName(info.index, info.param.line);
+    });
 
 struct BadLine {
   const char* line;
   // A part of the message that says what is wrong.
   const char* says;
 };
+
+void PrintTo(const BadLine& line, std::ostream* out) {
+  *out << '"' << line.line << "\" says \"" << line.says << '"';
+}
 
 class ScriptParserBadLines : public testing::TestWithParam<BadLine> {};
 
@@ -88,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"search", "search TEXT"}, BadLine{"search   ", "search TEXT"},
         BadLine{"choose 1", "choose suggestion N"},
         BadLine{"choose suggestion", "choose suggestion N"}, BadLine{"cancel now", "'cancel'"},
-        BadLine{"back 2", "'back'"}, BadLine{"screenshot", "screenshot PATH"}));
+        BadLine{"back 2", "'back'"}, BadLine{"screenshot", "screenshot PATH"}),
+    [](const testing::TestParamInfo<BadLine>& info) {
+      return ReadableTestName(info.index, info.param.line);
+    });
 
 TEST(ScriptParser, SkipsBlankAndCommentLinesAndNumbersLinesAsWritten) {
   auto script = NVXDemoScriptParser::parseText(

@@ -60,6 +60,10 @@ struct RowCase {
   const char* placeID;
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) {
+  *out << "row " << c.row << " picks " << c.placeID;
+}
+
 class TapRow : public DemoUserTest, public testing::WithParamInterface<RowCase> {};
 
 TEST_P(TapRow, PicksThePlaceOfThatRow) {
@@ -73,7 +77,10 @@ TEST_P(TapRow, PicksThePlaceOfThatRow) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TapRow,
                          testing::Values(RowCase{0, "spot"}, RowCase{1, "p0"}, RowCase{2, "p1"},
-                                         RowCase{9, "p8"}, RowCase{20, "p19"}));
+                                         RowCase{9, "p8"}, RowCase{20, "p19"}),
+                         [](const testing::TestParamInfo<RowCase>& info) {
+                           return "Row" + std::to_string(info.param.row);
+                         });
 
 TEST_F(DemoUserTest, ARowPastTheListIsRefused) {
   answerSnap(row(3), near("spot", 0, 0));

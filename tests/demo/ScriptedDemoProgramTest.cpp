@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/graphics/CGImagePNG.h"
 #include "tests/demo/DemoProcess.h"
+#include "tests/sdk/places/PlacesDatabaseTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -42,7 +45,8 @@ class ScriptedDemo : public testing::Test {
     // No window, whatever the machine has.
     options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"};
     ProgramRun run;
-    run.status = DemoProcess::run(NVX_DEMO_PROGRAM, options, 60, &run.out, &run.err);
+    run.status = DemoProcess::run(NVX_DEMO_PROGRAM, options, DemoProcess::kPatienceSeconds,
+                                  &run.out, &run.err);
     return run;
   }
 
@@ -137,6 +141,24 @@ TEST_F(ScriptedDemo, BadScriptsAndOptionsAreRefusedBeforeAnythingShows) {
   ProgramRun help = launch({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: placepicker-demo"), std::string::npos);
+}
+
+TEST_F(ScriptedDemo, ThePlacesComeFromTheDatabaseGiven) {
+  FixturePlacesDatabase fixture;
+  ProgramRun run = play("wait results\ntap row 1\n", {"--db", fixture.path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The fixture's places near the default location: central Zurich from the GeoNames data.
+  std::string picked = run.outcome()["place"]["placeID"];
+  EXPECT_TRUE(picked.starts_with("geonames:") || picked.starts_with("openflights:")) << picked;
+  std::ifstream fixtureText(placesFixturePath());
+  std::string text((std::istreambuf_iterator<char>(fixtureText)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"" + picked + "\""), std::string::npos) << picked << " is no fixture place";
+
+  ProgramRun missing = launch({"--db", "/nonexistent/places.db", "--no-window"});
+  EXPECT_EQ(missing.status, 64);
+  EXPECT_NE(missing.err.find("--db /nonexistent/places.db: there is no such file"),
+            std::string::npos)
+      << missing.err;
 }
 
 TEST_F(ScriptedDemo, FramesAreWrittenAsNumberedPNGs) {

@@ -63,7 +63,7 @@ class WindowDemo : public testing::Test {
                                        [](const DemoProcess& p) {
                                          return p.standardOutput().find('\n') != std::string::npos;
                                        },
-                                       15);
+                                       DemoProcess::kPatienceSeconds);
     if (!up) GTEST_SKIP() << "Xvfb cannot start: " << server->standardError();
     display = ":" + server->standardOutput().substr(0, server->standardOutput().find('\n'));
   }
@@ -74,7 +74,7 @@ class WindowDemo : public testing::Test {
     options.arguments = std::move(arguments);
     options.environment = {{"DISPLAY", display}};
     std::string out, err;
-    int status = DemoProcess::run(xdotool, options, 15, &out, &err);
+    int status = DemoProcess::run(xdotool, options, DemoProcess::kPatienceSeconds, &out, &err);
     EXPECT_EQ(status, 0) << "xdotool " << options.arguments.front() << ": " << err;
     return out;
   }
@@ -97,7 +97,8 @@ class WindowDemo : public testing::Test {
 
   bool waitForLists(DemoProcess& demo, std::size_t count) {
     return demo.waitFor(
-        [count](const DemoProcess& p) { return listLines(p.standardError()).size() >= count; }, 15);
+        [count](const DemoProcess& p) { return listLines(p.standardError()).size() >= count; },
+        DemoProcess::kPatienceSeconds);
   }
 
   std::unique_ptr<DemoProcess> server;
@@ -119,7 +120,7 @@ TEST_F(WindowDemo, TakesADragTheWheelAndAClickAndPrintsThePickedPlace) {
   EXPECT_GT(scale, 0.5);
   EXPECT_LT(scale, 3);
 
-  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Pick a place$"});
+  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Place Picker Demo$"});
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty());
 
@@ -145,7 +146,7 @@ TEST_F(WindowDemo, TakesADragTheWheelAndAClickAndPrintsThePickedPlace) {
 
   // A click on a row of the list, near the bottom of the screen, picks that row's place.
   xdo({"mousemove", "--window", window, x(195), x(844 - 100), "click", "1"});
-  ASSERT_EQ(demo.wait(15), 0) << demo.standardError();
+  ASSERT_EQ(demo.wait(DemoProcess::kPatienceSeconds), 0) << demo.standardError();
   auto outcome = nlohmann::json::parse(demo.standardOutput(), nullptr, false);
   ASSERT_FALSE(outcome.is_discarded()) << demo.standardOutput();
   EXPECT_EQ(outcome["outcome"], "picked");
@@ -157,12 +158,63 @@ TEST_F(WindowDemo, TakesADragTheWheelAndAClickAndPrintsThePickedPlace) {
 TEST_F(WindowDemo, TheBackControlCancels) {
   DemoProcess demo(NVX_DEMO_PROGRAM, demoOptions({"--screen", "390x844@1"}));
   ASSERT_TRUE(waitForLists(demo, 1)) << demo.standardError();
-  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Pick a place$"});
+  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Place Picker Demo$"});
   window = window.substr(0, window.find('\n'));
   // The back control at the left of the navigation bar, below the 47 point status bar.
   xdo({"mousemove", "--window", window, "30", "69", "click", "1"});
-  ASSERT_EQ(demo.wait(15), 0) << demo.standardError();
+  ASSERT_EQ(demo.wait(DemoProcess::kPatienceSeconds), 0) << demo.standardError();
   EXPECT_EQ(demo.standardOutput(), "{\"outcome\":\"cancelled\"}\n");
+}
+
+TEST_F(WindowDemo, AResizedWindowIsLaidOutForItsNewSize) {
+  DemoProcess demo(NVX_DEMO_PROGRAM, demoOptions({"--screen", "390x844@1"}));
+  ASSERT_TRUE(waitForLists(demo, 1)) << demo.standardError();
+  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Place Picker Demo$"});
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty());
+  // On its side: the screen takes the window's size and the list goes beside the map.
+  xdo({"windowsize", "--sync", window, "844", "390"});
+  ASSERT_TRUE(demo.waitFor(
+      [](const DemoProcess& p) {
+        return p.standardError().find("the window is now 844 x 390 points") != std::string::npos;
+      },
+      15))
+      << demo.standardError();
+  // The second row of the panel at the left, below the 91 points of bars and the top row: were
+  // the picker only stretched, this would be the open map.
+  xdo({"sleep", "0.5", "mousemove", "--window", window, "150", "200", "click", "1"});
+  ASSERT_EQ(demo.wait(15), 0) << demo.standardError();
+  auto outcome = nlohmann::json::parse(demo.standardOutput(), nullptr, false);
+  ASSERT_FALSE(outcome.is_discarded()) << demo.standardOutput();
+  EXPECT_EQ(outcome["outcome"], "picked") << demo.standardError();
+}
+
+// The keyboard: an arrow pans the map, + zooms in, and Shift-Tab then Return picks the last row
+// on screen.
+TEST_F(WindowDemo, ArrowsPlusTabAndReturn) {
+  DemoProcess demo(NVX_DEMO_PROGRAM, demoOptions({"--screen", "390x844@1"}));
+  ASSERT_TRUE(waitForLists(demo, 1)) << demo.standardError();
+  std::string window = xdo({"search", "--sync", "--onlyvisible", "--name", "^Place Picker Demo$"});
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty());
+  xdo({"windowfocus", "--sync", window});
+
+  xdo({"key", "--delay", "50", "Up"});
+  ASSERT_TRUE(waitForLists(demo, 2)) << demo.standardError();
+  auto lists = listLines(demo.standardError());
+  EXPECT_GT(lists[1].latitude, lists[0].latitude) << "Up shows what lies north";
+  EXPECT_NEAR(lists[1].longitude, lists[0].longitude, 1e-4);
+
+  xdo({"key", "--delay", "50", "plus"});
+  ASSERT_TRUE(waitForLists(demo, 3)) << demo.standardError();
+  lists = listLines(demo.standardError());
+  EXPECT_GT(lists[2].zoom, lists[1].zoom);
+
+  xdo({"key", "--delay", "100", "shift+Tab", "Return"});
+  ASSERT_EQ(demo.wait(15), 0) << demo.standardError();
+  auto outcome = nlohmann::json::parse(demo.standardOutput(), nullptr, false);
+  ASSERT_FALSE(outcome.is_discarded()) << demo.standardOutput();
+  EXPECT_EQ(outcome["outcome"], "picked");
 }
 
 }  // namespace

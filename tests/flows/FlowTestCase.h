@@ -16,9 +16,14 @@ class FlowTestCase : public PickerTestCase {
  protected:
   template <class T>
   static std::shared_ptr<T> findView(const std::shared_ptr<UIView>& root) {
-    if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
+    return UIViewFindViewOfClass<T>(root);
+  }
+  // The first view, depth first, whose accessibility label is the text.
+  static std::shared_ptr<UIView> viewWithAccessibilityLabel(const std::shared_ptr<UIView>& root,
+                                                            const std::string& label) {
+    if (root->accessibilityLabel() == std::optional<std::string>(label)) return root;
     for (const auto& child : root->subviews()) {
-      if (auto found = findView<T>(child)) return found;
+      if (auto found = viewWithAccessibilityLabel(child, label)) return found;
     }
     return nullptr;
   }

@@ -56,7 +56,6 @@ TEST_F(PickAPlace, PanWaitForTheAnswerAndTapTheSecondRow) {
   EXPECT_EQ(keyWindow(), nullptr);
   window.reset();
   touches.reset();
-  backend->removeAllRequests();
   runTurns();
   EXPECT_TRUE(weakPicker.expired()) << "nothing is left behind";
   auto records = NVXTollexClient::sharedInstance()->records();
@@ -65,20 +64,32 @@ TEST_F(PickAPlace, PanWaitForTheAnswerAndTapTheSecondRow) {
   EXPECT_EQ(records.back().placeIndex, 1);
 }
 
+TEST_F(PickAPlace, AfterADragAndACancelNothingIsAskedAndNothingStaysAlive) {
+  ask();
+  std::weak_ptr<NVXPlacePickerContentViewController> weakScreen =
+      weakPicker.lock()->placePickerController();
+  touches->drag(CGPointMake(195, 300), CGPointMake(150, 420), 0.2, 5);  // let go moving
+  auto back = window->viewWithAccessibilityIdentifier("Back");
+  ASSERT_NE(back, nullptr);
+  touches->tapView(*back);
+  std::size_t asked = backend->requests().size();
+  advance(5.0);
+  EXPECT_EQ(timeline, (Timeline{"result:nothing", "disappeared"}));
+  EXPECT_EQ(backend->requests().size(), asked) << "nothing is asked once the user has left";
+  window.reset();
+  touches.reset();
+  runTurns();
+  EXPECT_TRUE(weakPicker.expired()) << "the unanswered requests keep nothing alive";
+  EXPECT_TRUE(weakScreen.expired());
+}
+
 TEST_F(PickAPlace, ThroughTheTextSearch) {
   ask();
   answerSnap(nearby(), nullptr);
   auto search = window->viewWithAccessibilityIdentifier(
       NVXAutocompleteViewController::kSearchFieldAccessibilityIdentifier);
   EXPECT_EQ(search, nullptr);
-  // The search button in the navigation bar.
-  std::shared_ptr<UIView> button;
-  std::function<void(const std::shared_ptr<UIView>&)> find = [&](const std::shared_ptr<UIView>& v) {
-    if (v->accessibilityLabel() == std::optional<std::string>("Search")) button = v;
-    for (const auto& c : v->subviews())
-      find(c);
-  };
-  find(window);
+  auto button = viewWithAccessibilityLabel(window, "Search");  // in the navigation bar
   ASSERT_NE(button, nullptr);
   touches->tapView(*button);
   advance(1.0);
@@ -127,6 +138,11 @@ class AppDelegate : public NSObject, public NVXPlacePickerViewControllerDelegate
     if (auto nav = navigation.lock()) nav->popViewControllerAnimated(true);
   }
   void placePickerDidCancel(NVXPlacePickerViewController&) override { events.push_back("cancel"); }
+  bool placePickerDidFailWithError(NVXPlacePickerViewController&,
+                                   const std::shared_ptr<const NSError>& error) override {
+    events.push_back("fail:" + std::to_string(error->code()));
+    return true;
+  }
   std::vector<std::string> events;
   std::weak_ptr<UINavigationController> navigation;
 
@@ -155,6 +171,45 @@ TEST_F(PickWithTheEmbeddableController, PushedOntoTheApplicationsOwnStack) {
   EXPECT_EQ(app->events, std::vector<std::string>{"pick:second"});
   advance(1.0);
   EXPECT_EQ(nav->topViewController(), home) << "the application took the picker down";
+}
+
+TEST_F(PickWithTheEmbeddableController, OnceTheApplicationHasLetItGoItReportsNothing) {
+  backend->setAnswersSessionsAutomatically(false);
+  auto home = UIViewController::init();
+  auto nav = UINavigationController::initWithRootViewController(home);
+  auto window = showInWindow(nav);
+  TouchGenerator touches(window);
+  auto app = AppDelegate::make();
+  std::weak_ptr<NVXPlacePickerViewController> weakPicker;
+  std::weak_ptr<NVXPlacePickerContentViewController> weakScreen;
+  {
+    auto picker =
+        NVXPlacePickerViewController::initWithConfig(NVXPlacePickerConfig::initWithViewport(
+            NVXCoordinateBounds::initWithCoordinateCoordinate({47.365, 8.530}, {47.380, 8.555})));
+    picker->setDelegate(app);
+    weakPicker = picker;
+    weakScreen = picker->contentController();
+    nav->pushViewControllerAnimated(picker, true);
+  }
+  advance(1.0);
+  auto session = pending(Kind::SessionAccounting);
+  auto search = viewWithAccessibilityLabel(window, "Search");
+  ASSERT_NE(search, nullptr);
+  touches.tapView(*search);
+  advance(1.0);
+  ASSERT_NE(window->viewWithAccessibilityIdentifier(
+                NVXAutocompleteViewController::kSearchFieldAccessibilityIdentifier),
+            nullptr);
+  // The application takes the picker down, hides its window and lets go.
+  nav->popToRootViewControllerAnimated(true);
+  advance(1.0);
+  window->setHidden(true);
+  runTurns();
+  backend->failRequest(session.sequenceNumber, placesError(7));
+  advance(1.0);
+  EXPECT_TRUE(app->events.empty()) << "a released controller reports nothing";
+  EXPECT_TRUE(weakPicker.expired());
+  EXPECT_TRUE(weakScreen.expired());
 }
 
 }  // namespace

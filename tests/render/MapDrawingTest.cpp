@@ -153,9 +153,12 @@ TEST_F(MapDrawing, PlaceDotsComeFromTheProviderWhereTheZoomAllows) {
   CGRect name = inkBox(withOneName, CGRectMake(dot.x + 8, dot.y - 10, 120, 20), kLand, 40);
   ASSERT_FALSE(CGRectIsNull(name)) << "its name beside it";
 
-  panBy(10, 0);
-  render(*window);
+  panBy(10, 0);  // the camera 10 points east: the dot and its name 10 points west
+  auto panned = render(*window);
   EXPECT_EQ(asked.size(), 1u) << "a small pan stays within the area asked for";
+  CGRect pannedName = inkBox(panned, CGRectMake(dot.x - 2, dot.y - 10, 120, 20), kLand, 40);
+  EXPECT_EQ(pannedName, CGRectOffset(name, -10, 0)) << "the name follows the map";
+  EXPECT_LT(red(pixel(panned, dot.x - 10, dot.y)), 150) << "and so does the dot";
 
   // A second name at the same place would cover the first: it is left out.
   answer.push_back({{47.37, 8.54}, "Münsterhof", 2});

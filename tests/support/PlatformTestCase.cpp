@@ -21,6 +21,10 @@ PlatformTestCase::PlatformTestCase() {
 }
 
 PlatformTestCase::~PlatformTestCase() {
+  startOverPlatform();
+}
+
+void PlatformTestCase::startOverPlatform() {
   for (auto& window : UIApplication::sharedApplication()->windows()) {
     window->setHidden(true);
   }

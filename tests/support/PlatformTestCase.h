@@ -20,6 +20,10 @@ class PlatformTestCase : public testing::Test {
   static void advance(double seconds) { NSRunLoop::mainRunLoop().advanceBy(seconds); }
   static double now() { return NSRunLoop::mainRunLoop().currentTime(); }
 
+  // Hides every window, drops the run loop's pending work and puts the platform back at its
+  // defaults, as between two tests: for a test that plays many sessions in a row.
+  static void startOverPlatform();
+
   // A visible key window of the screen's size showing the controller, after its appearance
   // has completed.
   std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& root);

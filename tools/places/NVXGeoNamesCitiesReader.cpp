@@ -130,6 +130,9 @@ bool NVXGeoNamesCitiesReader::decodeCitiesError(const std::string& bytes,
         case 3:
           read = wireType == 2 && message.readString(&city.countryCode);
           break;
+        case 5:
+          read = wireType == 2 && message.readString(&city.municipalityCode);
+          break;
         case 7:
           read = wireType == 2 && message.readString(&city.featureCode);
           break;
@@ -140,13 +143,14 @@ bool NVXGeoNamesCitiesReader::decodeCitiesError(const std::string& bytes,
           read = wireType == 0 && message.readVarint(&population);
           city.population = static_cast<int64_t>(population);
           break;
+        // A sum beyond int64_t is no coordinate: the record is malformed.
         case 10:
-          read = wireType == 0 && message.readZigzag(&delta);
-          longitudeUnits += delta;
+          read = wireType == 0 && message.readZigzag(&delta) &&
+                 !__builtin_add_overflow(longitudeUnits, delta, &longitudeUnits);
           break;
         case 11:
-          read = wireType == 0 && message.readZigzag(&delta);
-          latitudeUnits += delta;
+          read = wireType == 0 && message.readZigzag(&delta) &&
+                 !__builtin_add_overflow(latitudeUnits, delta, &latitudeUnits);
           break;
         default:
           read = message.skip(wireType);

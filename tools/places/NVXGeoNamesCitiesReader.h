@@ -14,6 +14,8 @@ struct NVXGeoNamesCity {
   std::string featureCode;
   // The first-level administrative division's code within the country ("ZH").
   std::string admin1Code;
+  // The municipality's code within the division (GeoNames admin3: "261" for Zürich), or empty.
+  std::string municipalityCode;
   int64_t population = 0;
   double latitude = 0;
   double longitude = 0;

@@ -1,6 +1,6 @@
 #include "platform/uikit/layout/LayoutConstraint.h"
 
-#include <cstdio>
+#include "platform/graphics/CGGeometry.h"
 
 LayoutConstraint::LayoutConstraint(const LayoutExpression& lhs, LayoutRelation relation,
                                    const LayoutExpression& rhs, double priority)
@@ -20,9 +20,7 @@ std::string LayoutConstraint::description() const {
       break;
   }
   if (!isRequired()) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, " @%g", data_->priority);
-    text += buffer;
+    text += " @" + NSStringFromCGFloat(data_->priority);
   }
   return text;
 }

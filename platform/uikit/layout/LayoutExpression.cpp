@@ -1,17 +1,8 @@
 #include "platform/uikit/layout/LayoutExpression.h"
 
 #include <cmath>
-#include <cstdio>
 
-namespace {
-
-std::string formatNumber(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
-
-}  // namespace
+#include "platform/graphics/CGGeometry.h"
 
 double LayoutExpression::value() const {
   double sum = constant_;
@@ -52,13 +43,13 @@ std::string LayoutExpression::description() const {
       text += coefficient < 0 ? " - " : " + ";
     }
     double magnitude = std::fabs(coefficient);
-    if (magnitude != 1) text += formatNumber(magnitude) + "*";
+    if (magnitude != 1) text += NSStringFromCGFloat(magnitude) + "*";
     text += name.empty() ? "?" : name;
   }
-  if (text.empty()) return formatNumber(constant_);
+  if (text.empty()) return NSStringFromCGFloat(constant_);
   if (constant_ != 0) {  // NaN too
     text += constant_ < 0 ? " - " : " + ";
-    text += formatNumber(std::fabs(constant_));
+    text += NSStringFromCGFloat(std::fabs(constant_));
   }
   return text;
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/uikit/UIApplication.h"
 #include "tests/support/TouchGenerator.h"
+#include "tests/support/picker/NVXPlacePickerContentViewControllerTestAccess.h"
 #include "tests/support/picker/PickerTestCase.h"
 
 static_assert(!std::is_default_constructible_v<NVXPlacePicker>);
@@ -127,9 +128,8 @@ TEST_F(ModalPicker, APickIsDeliveredBeforeTheWindowGoes) {
   advance(UINavigationController::kTransitionDuration);
   EXPECT_EQ(timeline, (Timeline{"result:A", "disappeared"}));
   EXPECT_TRUE(weakWindow.expired());
-  backend->removeAllRequests();  // the screen's pending search lets go of it
   runTurns();
-  EXPECT_TRUE(weakPicker.expired());
+  EXPECT_TRUE(weakPicker.expired()) << "the screen's unanswered search holds nothing";
 }
 
 TEST_F(ModalPicker, ASecondRequestWhileShowingIsRefused) {
@@ -216,6 +216,44 @@ TEST_F(ModalPicker, TheNextPresentationReusesTheScreenAndDropsOldActions) {
   EXPECT_EQ(p->placePickerController(), screen);
   EXPECT_EQ(screen->navigationController()->topViewController(), screen) << "the same screen again";
   endPresentation(p);
+}
+
+TEST_F(ModalPicker, APresentationEndingBeforeTheScreenWasShownEndsCleanly) {
+  // Still being pushed: a failure is queued, then a cancel ends the presentation.
+  auto endEarly = [this](const std::shared_ptr<NVXPlacePicker>& p) {
+    pick(p);
+    p->placePickerContentViewControllerDidFailWithError(*p->placePickerController(),
+                                                        placesError(5));
+    p->placePickerContentViewControllerDidCancel(*p->placePickerController());
+    runTurns();
+    EXPECT_EQ(timeline, (Timeline{"result:nothing", "disappeared"}));
+    EXPECT_EQ(pickerWindow(), nullptr);
+    timeline.clear();
+  };
+  std::weak_ptr<NVXPlacePicker> weakPicker;
+  {
+    auto p = picker();
+    weakPicker = p;
+    endEarly(p);
+  }
+  EXPECT_TRUE(weakPicker.expired()) << "the queued failure does not keep the picker";
+
+  auto p = picker();
+  auto screen = p->placePickerController();
+  endEarly(p);
+  EXPECT_EQ(screen->appearanceState(), UIViewControllerAppearance::Disappeared);
+  // The next presentation appears in full: a failed search is tried again.
+  auto list = NVXPlacePickerContentViewControllerTestAccess(*screen).overlay();
+  list->setShowsRetryableErrorScreen(true);
+  std::size_t searches = count(Kind::SnapToPlace);
+  pick(p);
+  runTurns();
+  EXPECT_EQ(screen->appearanceState(), UIViewControllerAppearance::Appeared);
+  EXPECT_FALSE(list->showsRetryableErrorScreen());
+  EXPECT_EQ(count(Kind::SnapToPlace), searches + 1) << "the retry went out";
+  endPresentation(p);
+  EXPECT_EQ(timeline, (Timeline{"result:nothing", "disappeared"}))
+      << "the old failure stayed dropped";
 }
 
 }  // namespace

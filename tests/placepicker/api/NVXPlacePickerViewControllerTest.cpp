@@ -107,12 +107,14 @@ TEST_F(EmbeddablePicker, AModeAlreadyInPlaceChangesNothing) {
   picker->loadViewIfNeeded();
   auto screen = picker->contentController();
   auto superview = screen->view()->superview();
-  picker->configureContentViewController(0);
+  picker->configureContentViewController(NVXPlacePickerViewController::NVXPlacePickerEmbedScreen);
   EXPECT_EQ(picker->embeddedViewController(), screen);
   EXPECT_EQ(screen->view()->superview(), superview);
-  picker->configureContentViewController(1);
+  picker->configureContentViewController(
+      NVXPlacePickerViewController::NVXPlacePickerEmbedInNavigationController);
   auto wrapper = picker->embeddedViewController();
-  picker->configureContentViewController(1);
+  picker->configureContentViewController(
+      NVXPlacePickerViewController::NVXPlacePickerEmbedInNavigationController);
   EXPECT_EQ(picker->embeddedViewController(), wrapper);
   EXPECT_EQ(picker->childViewControllers().size(), 1u);
 }

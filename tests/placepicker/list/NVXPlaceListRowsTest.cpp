@@ -64,6 +64,10 @@ struct RowModelCase {
   std::vector<std::string> listedNames;  // the place rows of section 1, in order
 };
 
+void PrintTo(const RowModelCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlaceListRowModelTest : public PlaceListRowsTest,
                               public testing::WithParamInterface<RowModelCase> {};
 
@@ -148,6 +152,40 @@ INSTANTIATE_TEST_SUITE_P(
         RowModelCase{"FocusWhilePlacesAreSearched", std::nullopt, "f", 2, 1, false, true, {}}),
     [](const testing::TestParamInfo<RowModelCase>& info) { return info.param.name; });
 
+TEST_F(PlaceListRowsTest, EachStateTakesOneReload) {
+  auto window = showInWindow(UIViewController::init());
+  window->addSubview(overlay->view());
+  overlay->setHeaderHeight(300);
+  PlaceList places = manyPlaces(4);
+  overlay->setShowsRetryableErrorScreen(true);
+  // One setter's reload of the same content is the measure.
+  overlay->setPlaces(places);
+  uint64_t before = table().heightQueryCount();
+  overlay->setFocusedPlaceResult(focusOn(places[1]));
+  uint64_t oneReload = table().heightQueryCount() - before;
+  ASSERT_GT(oneReload, 0u);
+
+  overlay->showSearching();
+  EXPECT_FALSE(overlay->places().has_value());
+  EXPECT_EQ(overlay->focusedPlaceResult(), nullptr);
+  EXPECT_TRUE(overlay->showsRetryableErrorScreen()) << "searching leaves the panel to the answer";
+  before = table().heightQueryCount();
+  auto focus = focusOn(places[1]);
+  overlay->showResults(places, focus);
+  EXPECT_EQ(table().heightQueryCount() - before, oneReload) << "places and focus: one reload";
+  EXPECT_EQ(overlay->focusedPlaceResult(), focus);
+  EXPECT_EQ(overlay->places()->size(), 4u);
+  EXPECT_FALSE(overlay->showsRetryableErrorScreen());
+  EXPECT_EQ(table().numberOfRowsInSection(1), 3) << "the focused place is on top, not listed";
+
+  before = table().heightQueryCount();
+  overlay->showRetryableError();
+  EXPECT_TRUE(overlay->showsRetryableErrorScreen());
+  EXPECT_FALSE(Access::errorPanel(*overlay)->isHidden());
+  EXPECT_EQ(overlay->places()->size(), 4u) << "the list keeps what it showed";
+  EXPECT_EQ(table().heightQueryCount(), before) << "no reload under the panel";
+}
+
 TEST_F(PlaceListRowsTest, TheIdentifierMatchIsExact) {
   overlay->setPlaces(PlaceList{makePlace("abc", "Lower"), makePlace("ABC", "Upper")});
   overlay->setFocusedPlaceResult(focusOn(makePlace("ABC", "Focus")));
@@ -184,6 +222,10 @@ struct FocusedRowCase {
   std::string primary;
   std::string secondary;
 };
+
+void PrintTo(const FocusedRowCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PlaceListFocusedRowTest : public PlaceListRowsTest,
                                 public testing::WithParamInterface<FocusedRowCase> {};

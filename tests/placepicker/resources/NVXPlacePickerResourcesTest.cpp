@@ -39,6 +39,13 @@ TEST(NVXPlacePickerResources, TextsByIdentifier) {
   EXPECT_EQ(resources->stringForID(9), "Pick a Place");
   EXPECT_EQ(resources->stringForID(19), "Website");
   EXPECT_EQ(resources->stringForID(14), "Can\u2019t load nearby places");
+  // The named identifiers are the positions of their keys.
+  EXPECT_STREQ(kVorlenPlacePickerStringTable[NVXPlacePickerStringTitle], "PlacePickerTitle");
+  EXPECT_STREQ(kVorlenPlacePickerStringTable[NVXPlacePickerStringCantLoadResults],
+               "PlacePickerCantLoadResults");
+  EXPECT_STREQ(kVorlenPlacePickerStringTable[NVXPlacePickerStringAddPlaceWebsiteTitle],
+               "PlacePickerAddPlaceWebsiteTitle");
+  EXPECT_EQ(resources->stringForID(NVXPlacePickerStringTitle), resources->stringForID(9));
   // Every key of the table has a text of its own in the bundle, not the key as a fallback.
   for (int32_t id = 0; id < kVorlenPlacePickerStringTableLength; ++id) {
     EXPECT_NE(resources->stringForID(id), kVorlenPlacePickerStringTable[id]) << "id " << id;

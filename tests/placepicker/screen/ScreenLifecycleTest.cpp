@@ -177,7 +177,8 @@ TEST_F(ScreenLifecycle, BackgroundAndForegroundSwitchOnlyTheLocationLayer) {
   UIApplication::sharedApplication()->enterForeground();
 }
 
-TEST_F(ScreenLifecycle, TheScreenIsFreedOnceItsWindowAndRequestsLetGo) {
+TEST_F(ScreenLifecycle, TheScreenIsFreedOnceItsWindowLetsGoWhateverIsPending) {
+  backend->setAnswersSessionsAutomatically(false);
   std::weak_ptr<NVXPlacePickerContentViewController> weakScreen;
   std::weak_ptr<NVXMapView> weakMap;
   {
@@ -186,15 +187,18 @@ TEST_F(ScreenLifecycle, TheScreenIsFreedOnceItsWindowAndRequestsLetGo) {
     weakMap = screen->map();
     panMap(0, 80);  // another request out
   }
+  ASSERT_EQ(backend->pendingRequests().size(), 3u) << "the session and two searches";
   screen.reset();
   nav.reset();
   window->setRootViewController(nullptr);
   runTurns();
-  EXPECT_FALSE(weakScreen.expired()) << "pending requests still hold it";
-  backend->removeAllRequests();
-  runTurns();
-  EXPECT_TRUE(weakScreen.expired());
+  EXPECT_TRUE(weakScreen.expired()) << "unanswered requests do not hold it";
   EXPECT_TRUE(weakMap.expired());
+  // Their late answers find nothing to change.
+  for (const auto& request : backend->pendingRequests())
+    backend->failRequest(request.sequenceNumber, placesError(7));
+  runTurns();
+  EXPECT_EQ(delegate->events, Events{});
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ class ScreenMap : public ScreenTestCase {
     b = makePlace("B", 47.3720, 8.5430);
     answerSnap({a, b}, makePlace("F", 47.371, 8.541));
   }
+  // Taps the middle of the marker's icon through the window.
+  void tapMarker(const NVXMarker& marker) {
+    CGPoint tip = map()->projection().pointForCoordinate(marker.position());
+    CGRect icon = marker.iconRectAtPoint(tip);
+    CGPoint inWindow =
+        map()->convertPointToView(CGPointMake(CGRectGetMidX(icon), CGRectGetMidY(icon)), nullptr);
+    ASSERT_LT(inWindow.y, overlay()->headerHeight()) << "the marker lies in the open map";
+    touches->tap(inWindow);
+  }
   std::shared_ptr<NVXMarker> markerOf(const std::shared_ptr<NVXPlace>& place) {
     for (const auto& m : *state().mapMarkers()) {
       if (m->userData() == place) return m;
@@ -107,6 +116,28 @@ TEST_F(ScreenMap, AMarkerTapThroughTheWindow) {
   EXPECT_EQ(overlay()->focusedPlaceResult()->place(), a);
 }
 
+TEST_F(ScreenMap, TappingTheFocusMarkerKeepsTheFocusAndSearchesNothing) {
+  showAnswered();
+  tapMarker(*markerOf(a));
+  auto indication = state().placeIndicationMarker();
+  ASSERT_NE(indication, nullptr);
+  settle();
+  std::size_t searches = count(Kind::SnapToPlace);
+  tapMarker(*indication);
+  settle();
+  ASSERT_NE(overlay()->focusedPlaceResult(), nullptr);
+  EXPECT_EQ(overlay()->focusedPlaceResult()->place(), a) << "the focused place stays";
+  EXPECT_EQ(state().placeIndicationMarker(), indication);
+  EXPECT_TRUE(onMap(map(), indication));
+  EXPECT_TRUE(screen->mapCenterMarkerView()->isHidden());
+  EXPECT_TRUE(state().isResultOverlayVisible());
+  EXPECT_EQ(count(Kind::SnapToPlace), searches) << "nothing is searched";
+  // The user's next pan brings the normal road back.
+  panMap(0, 50);
+  EXPECT_EQ(count(Kind::SnapToPlace), searches + 1);
+  EXPECT_EQ(state().placeIndicationMarker(), nullptr);
+}
+
 TEST_F(ScreenMap, UserDataOfAnotherClassIsNotAPlace) {
   showAnswered();
   auto marker = NVXMarker::markerWithPosition({47.37, 8.54});
@@ -139,6 +170,46 @@ TEST_F(ScreenMap, TheMyLocationButtonRecentresAndSearchesOnce) {
   panMap(0, 50);
   EXPECT_FALSE(state().ignoreMapMovement());
   EXPECT_EQ(count(Kind::SnapToPlace), before + 2);
+}
+
+TEST_F(ScreenMap, ADoubleTapZoomIsTheUsersOwnMove) {
+  showAnswered();
+  deliverLocation(47.3800, 8.5500);
+  touches->tapView(*map()->myLocationButton());
+  settle();
+  answerSnap({makePlace("C", 47.38, 8.55)}, nullptr);
+  ASSERT_TRUE(state().ignoreMapMovement());
+  std::size_t searches = count(Kind::SnapToPlace);
+  float zoom = map()->camera()->zoom();
+  CGPoint spot = map()->convertPointToView(CGPointMake(80, 200), nullptr);
+  touches->tap(spot);
+  advance(0.1);
+  touches->tap(spot);
+  advance(0.1);
+  EXPECT_FALSE(state().ignoreMapMovement());
+  EXPECT_FALSE(state().isResultOverlayVisible()) << "the list slides away while the map zooms";
+  settle();
+  EXPECT_FLOAT_EQ(map()->camera()->zoom(), zoom + 1);
+  EXPECT_EQ(count(Kind::SnapToPlace), searches + 1) << "the spot under the pin is asked about";
+  CLLocationCoordinate2D pin = screen->pinCoordinate();
+  EXPECT_NEAR(pending(Kind::SnapToPlace).coordinate.latitude, pin.latitude, 1e-9);
+  EXPECT_NEAR(pending(Kind::SnapToPlace).coordinate.longitude, pin.longitude, 1e-9);
+}
+
+TEST_F(ScreenMap, AMoveEndingWhileTheScreenIsAwayAsksWhenItComesBack) {
+  showAnswered();
+  std::size_t searches = count(Kind::SnapToPlace);
+  touches->drag(CGPointMake(195, 250), CGPointMake(195, 400), 0.2, 5);  // let go moving
+  nav->pushViewControllerAnimated(UIViewController::init(), true);
+  settle();
+  EXPECT_EQ(count(Kind::SnapToPlace), searches) << "nothing is asked while the screen is away";
+  nav->popViewControllerAnimated(true);
+  settle();
+  ASSERT_EQ(count(Kind::SnapToPlace), searches + 1) << "the search it owes goes out on return";
+  EXPECT_EQ(pending(Kind::SnapToPlace).coordinate, map()->camera()->target());
+  EXPECT_TRUE(state().isResultOverlayVisible());
+  settle();
+  EXPECT_EQ(count(Kind::SnapToPlace), searches + 1) << "once";
 }
 
 TEST_F(ScreenMap, TheMyLocationButtonWithoutALocationDoesNothing) {

@@ -25,7 +25,7 @@ TEST_F(ScreenSearch, TheFirstRestSearchesUnderThePinAndTheAnswerFillsListAndMap)
   CLLocationCoordinate2D pin = screen->pinCoordinate();
   EXPECT_NEAR(request.coordinate.latitude, pin.latitude, 1e-9);
   EXPECT_NEAR(request.coordinate.longitude, pin.longitude, 1e-9);
-  EXPECT_EQ(state().lastSearchRequestType(), NVXPlacePickerSearchRequestNearby);
+  EXPECT_EQ(state().lastSearchRequestType(), NVXPlacePickerSearchRequestType::Nearby);
   EXPECT_FALSE(overlay()->places().has_value()) << "updating and activity rows meanwhile";
   EXPECT_EQ(overlay()->focusedPlaceResult(), nullptr);
 
@@ -114,7 +114,7 @@ TEST_F(ScreenSearch, RetryFollowsTheLastKindOfRequest) {
   auto refresh = pending(Kind::CurrentPlace);
   backend->failRequest(refresh.sequenceNumber, placesError(-1));
   runTurns();
-  EXPECT_EQ(state().lastSearchRequestType(), NVXPlacePickerSearchRequestRefresh);
+  EXPECT_EQ(state().lastSearchRequestType(), NVXPlacePickerSearchRequestType::Refresh);
   EXPECT_TRUE(overlay()->showsRetryableErrorScreen());
   screen->reissueLastCall();
   auto again = pending(Kind::CurrentPlace);

@@ -42,6 +42,32 @@ TEST_F(ScreenTextSearch, ThePushedSearchIsLimitedToTheVisibleMap) {
   EXPECT_EQ(map()->markers().size(), 1u);
 }
 
+TEST_F(ScreenTextSearch, TakenDownUnderItsSearchTheScreenAsksNothingAndLaterAppearsAfresh) {
+  // The screen pushed over a home screen: the application pops both, the search on top.
+  auto home = UIViewController::init();
+  auto appNav = UINavigationController::initWithRootViewController(home);
+  window->setRootViewController(appNav);
+  nav.reset();
+  appNav->pushViewControllerAnimated(screen, false);
+  settle();
+  screen->beginSearch();
+  settle();
+  std::size_t sessions = count(Kind::SessionAccounting);
+  std::size_t asked = backend->requests().size();
+  std::size_t logged = NVXTollexClient::sharedInstance()->records().size();
+  appNav->popToRootViewControllerAnimated(true);
+  screen->updateNearbyPlacesWithCoordinate({47.37, 8.54});  // a search coming due meanwhile
+  settle();
+  EXPECT_EQ(backend->requests().size(), asked) << "nothing is asked out of sight";
+  EXPECT_EQ(NVXTollexClient::sharedInstance()->records().size(), logged);
+
+  appNav->pushViewControllerAnimated(screen, true);
+  settle();
+  EXPECT_EQ(count(Kind::SessionAccounting), sessions + 1) << "a session of its own";
+  EXPECT_EQ(count(Kind::SnapToPlace), 2u) << "the search it owed";
+  EXPECT_FALSE(state().autocompleteDisplayed());
+}
+
 TEST_F(ScreenTextSearch, AChosenPlaceComesBackFocusedAndIsConfirmedInTheList) {
   auto search = beginSearch();
   ASSERT_NE(search, nullptr);

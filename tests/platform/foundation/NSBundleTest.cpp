@@ -107,6 +107,18 @@ TEST_F(NSBundleTest, SearchesLanguageFoldersThenBaseThenEnglishThenTheRoot) {
   EXPECT_TRUE(log().empty());
 }
 
+TEST_F(NSBundleTest, PreferredLocalizationsFollowTheLookupOrder) {
+  for (const char* folder : {"fr", "de", "Base", "en"})
+    folder_.write(std::string(folder) + ".lproj/Localizable.strings", "");
+  folder_.write("ja.lproj", "a file, not a folder");
+  auto b = bundle();
+  NSBundle::setPreferredLanguagesOverride(std::vector<std::string>{"fr-CH", "de"});
+  EXPECT_EQ(b->preferredLocalizations(), (std::vector<std::string>{"fr", "de", "en"}));
+  NSBundle::setPreferredLanguagesOverride(std::vector<std::string>{"ja"});
+  EXPECT_EQ(b->preferredLocalizations(), (std::vector<std::string>{"en"}));
+  EXPECT_TRUE(NSBundle::emptyBundle()->preferredLocalizations().empty());
+}
+
 TEST_F(NSBundleTest, FallsBackToTheValueThenTheKey) {
   folder_.write("en.lproj/Localizable.strings", "\"known\" = \"Known\";");
   folder_.write("en.lproj/Other.strings", "\"other\" = \"From other\";");

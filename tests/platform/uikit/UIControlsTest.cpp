@@ -7,6 +7,8 @@
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -115,6 +117,56 @@ TEST_F(Controls, ActivityIndicatorShowsOnlyWhileAnimating) {
   EXPECT_FALSE(spinner->isHidden());
   spinner->stopAnimating();
   EXPECT_TRUE(spinner->isHidden());
+}
+
+// An image goes before the title, or alone in the middle; it follows the state like the title.
+TEST_F(Controls, ButtonImagesSitBeforeTheTitle) {
+  auto image = [](int points) {
+    return UIImage::imageWithCGImageScaleOrientation(
+        CGImage::createWithRGBA(points, points, std::vector<uint8_t>(points * points * 4, 255)), 1,
+        UIImageOrientationUp);
+  };
+  auto normal = image(20), pressed = image(24);
+  auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+  button->setImageForState(normal, UIControlStateNormal);
+  EXPECT_EQ(button->intrinsicContentSize(), CGSizeMake(20, 20)) << "as large as its image";
+  button->setFrame(CGRectMake(0, 0, 40, 40));
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->imageView()->frame(), CGRectMake(10, 10, 20, 20));
+  EXPECT_EQ(button->accessibilityLabel(), std::nullopt) << "an image says nothing by itself";
+
+  button->setTitleForState("Go", UIControlStateNormal);
+  button->titleLabel()->setFont(UIFont::systemFontOfSize(10));  // 11 x 12 points
+  CGSize size = button->intrinsicContentSize();
+  EXPECT_EQ(size, CGSizeMake(31, 24));
+  button->setFrame(CGRectMake(0, 0, size.width, size.height));
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->imageView()->frame(), CGRectMake(0, 2, 20, 20));
+  EXPECT_EQ(button->titleLabel()->frame().origin.x, 20);
+  EXPECT_EQ(button->accessibilityLabel(), "Go");
+
+  button->setImageForState(pressed, UIControlStateHighlighted);
+  EXPECT_EQ(button->imageForState(UIControlStateHighlighted), pressed);
+  EXPECT_EQ(button->imageForState(UIControlStateDisabled), normal) << "falls back to normal";
+  button->setImageForState(nullptr, UIControlStateNormal);
+  EXPECT_EQ(button->currentImage(), nullptr);
+}
+
+// A label shows an attributed text's plain text; a plain text set later replaces both.
+TEST_F(Controls, ALabelTakesAnAttributedTextUntilAPlainOne) {
+  auto label = UILabel::init();
+  auto text = NSMutableAttributedString::initWithString("Zürich HB");
+  NSTextAttributes bold;
+  bold.font = UIFont::boldSystemFontOfSize(17);
+  text->addAttributesRange(bold, NSMakeRange(0, 3));
+  label->setAttributedText(text);
+  EXPECT_EQ(label->text(), "Zürich HB");
+  EXPECT_EQ(label->attributedText(), text);
+  EXPECT_EQ(label->accessibilityLabel(), "Zürich HB");
+  label->setText("Zürich HB");
+  EXPECT_EQ(label->attributedText(), nullptr) << "the same words, no longer bold";
+  label->setAttributedText(nullptr);
+  EXPECT_EQ(label->text(), "");
 }
 
 }  // namespace

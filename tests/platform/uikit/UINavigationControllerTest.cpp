@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIButton.h"
@@ -69,6 +70,24 @@ TEST_F(Navigation, AnimatedPushAndPopFollowThePlatformOrderAndTiming) {
                     "A.didAppear", "B.didMoveTo(nothing)", "nav.didShow(A, animated)"}));
   EXPECT_EQ(b->navigationController(), nullptr);
   EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr) << "the root stays";
+}
+
+TEST_F(Navigation, ATopReplacedWhileTheStackIsStillAppearingLeavesAndTheNewOneComesIn) {
+  auto a = LoggedController::make("A", log);
+  auto b = LoggedController::make("B", log);
+  auto nav = UINavigationController::initWithRootViewController(a);
+  nav->pushViewControllerAnimated(b, true);
+  auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 390, 844));
+  window->setRootViewController(nav);
+  window->makeKeyAndVisible();
+  log.clear();
+  nav->popViewControllerAnimated(true);  // in the same turn: the stack has not appeared yet
+  runTurns();
+  EXPECT_EQ(log.events,
+            (Events{"B.willMoveTo(nothing)", "A.didLoad", "B.willDisappear", "A.willAppear",
+                    "B.didDisappear", "B.didMoveTo(nothing)", "A.didAppear"}));
+  EXPECT_EQ(b->appearanceState(), UIViewControllerAppearance::Disappeared);
+  EXPECT_EQ(a->appearanceState(), UIViewControllerAppearance::Appeared);
 }
 
 TEST_F(Navigation, PushBeforeTheWindowShowsTakesEffectWithoutATransition) {
@@ -230,3 +249,72 @@ TEST_F(Navigation, ChildrenHearTheirParentsAppearance) {
 }
 
 }  // namespace
+
+// The system texts come in the user's language, from the toolkit's own bundle.
+TEST_F(Navigation, SystemTextsFollowTheUsersLanguage) {
+  struct Case {
+    const char* language;
+    const char* back;
+    const char* search;
+    const char* cancel;
+  };
+  const Case cases[] = {
+      {"en", "Back", "Search", "Cancel"},        {"de", "Zurück", "Suchen", "Abbrechen"},
+      {"fr", "Retour", "Rechercher", "Annuler"}, {"es", "Atrás", "Buscar", "Cancelar"},
+      {"ja", "戻る", "検索", "キャンセル"},      {"pt-BR", "Back", "Search", "Cancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    NSBundle::setPreferredLanguagesOverride(std::vector<std::string>{c.language});
+    auto nav = UINavigationController::initWithRootViewController(UIViewController::init());
+    auto top = UIViewController::init();
+    auto search = UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
+        UIBarButtonSystemItemSearch, top, &UIViewController::loadViewIfNeeded);
+    top->navigationItem()->setRightBarButtonItem(search);
+    nav->pushViewControllerAnimated(top, false);
+    auto window = showInWindow(nav);
+    auto bar = nav->navigationBar();
+    EXPECT_EQ(bar->leftButton()->currentTitle(), std::string("\u2039 ") + c.back);
+    EXPECT_EQ(bar->leftButton()->accessibilityLabel(), c.back);
+    EXPECT_EQ(bar->rightButton()->currentTitle(), c.search);
+    EXPECT_EQ(bar->rightButton()->accessibilityLabel(), c.search);
+    auto cancel = UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
+        UIBarButtonSystemItemCancel, top, &UIViewController::loadViewIfNeeded);
+    EXPECT_EQ(cancel->title(), c.cancel);
+    window->setHidden(true);
+  }
+  NSBundle::setPreferredLanguagesOverride(std::nullopt);
+}
+
+// The title is centred and may use all the room between the bar's buttons, however narrow the
+// estimate of its width: the drawn text is often wider.
+TEST_F(Navigation, TheTitleGetsTheRoomBetweenTheButtons) {
+  auto root = UIViewController::init();
+  root->setTitle("Places");
+  auto nav = UINavigationController::initWithRootViewController(root);
+  auto top = UIViewController::init();
+  top->setTitle("Ort auswählen");
+  auto search = UIBarButtonItem::initWithTitleTargetAction("Suchen", top,
+                                                           &UIViewController::loadViewIfNeeded);
+  top->navigationItem()->setRightBarButtonItem(search);
+  nav->pushViewControllerAnimated(top, false);
+  auto window = showInWindow(nav);
+  auto bar = nav->navigationBar();
+  bar->layoutIfNeeded();
+  CGRect title = bar->titleLabel()->frame();
+  CGRect left = bar->leftButton()->frame();
+  CGRect right = bar->rightButton()->frame();
+  double width = bar->bounds().size.width;
+  EXPECT_DOUBLE_EQ(CGRectGetMidX(title), width / 2) << "centred while it fits";
+  EXPECT_GT(title.size.width, bar->titleLabel()->intrinsicContentSize().width + 40);
+  EXPECT_GE(title.origin.x, CGRectGetMaxX(left));
+  EXPECT_LE(CGRectGetMaxX(title), CGRectGetMinX(right));
+
+  // A title too long for the middle moves aside, and stays between the buttons.
+  top->setTitle("A very long title that cannot possibly fit between both of the bar buttons");
+  runTurns();
+  bar->layoutIfNeeded();
+  title = bar->titleLabel()->frame();
+  EXPECT_GE(title.origin.x, CGRectGetMaxX(bar->leftButton()->frame()));
+  EXPECT_LE(CGRectGetMaxX(title), CGRectGetMinX(bar->rightButton()->frame()));
+  EXPECT_GT(title.size.width, 0);
+}

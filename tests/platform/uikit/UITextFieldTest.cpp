@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/support/PlatformTestCase.h"
@@ -143,6 +144,64 @@ TEST_F(TextFields, ClearEmptiesTheFieldOnceAndSizeFollowsTheTextOrPlaceholder) {
   EXPECT_FALSE(field->simulateClear()) << "nothing left to clear";
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(log, (Events{"changed"}));
+}
+
+// The clear button shows by its mode while there is text, lies at the right edge, reads as
+// "Clear text" and empties the field when tapped; the left view shows by its own mode. The
+// text lies between whatever shows.
+TEST_F(TextFields, TheClearButtonAndLeftViewShowByTheirModes) {
+  struct Case {
+    UITextFieldViewMode mode;
+    bool editing;
+    bool shown;
+  };
+  const Case cases[] = {
+      {UITextFieldViewModeNever, true, false},
+      {UITextFieldViewModeWhileEditing, true, true},
+      {UITextFieldViewModeWhileEditing, false, false},
+      {UITextFieldViewModeUnlessEditing, false, true},
+      {UITextFieldViewModeUnlessEditing, true, false},
+      {UITextFieldViewModeAlways, false, true},
+  };
+  field->setText("Zürich");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.editing);
+    field->setClearButtonMode(c.mode);
+    field->setLeftViewMode(c.mode);
+    field->setLeftView(UIView::initWithFrame(CGRectMake(0, 0, 18, 18)));
+    if (c.editing)
+      field->becomeFirstResponder();
+    else
+      field->resignFirstResponder();
+    EXPECT_EQ(!field->clearButton()->isHidden(), c.shown);
+    EXPECT_EQ(!field->leftView()->isHidden(), c.shown);
+  }
+  field->setClearButtonMode(UITextFieldViewModeAlways);
+  field->setText("");
+  EXPECT_TRUE(field->clearButton()->isHidden()) << "nothing to clear";
+  field->setText("Zürich");
+  EXPECT_FALSE(field->clearButton()->isHidden());
+  EXPECT_EQ(field->clearButton()->accessibilityLabel(), "Clear text");
+
+  field->layoutIfNeeded();
+  CGRect bounds = field->bounds();
+  CGRect clear = field->clearButton()->frame();
+  CGRect left = field->leftView()->frame();
+  EXPECT_DOUBLE_EQ(CGRectGetMaxX(clear), bounds.size.width - UITextField::kSideInset);
+  EXPECT_DOUBLE_EQ(CGRectGetMidY(clear), CGRectGetMidY(bounds));
+  EXPECT_EQ(left, CGRectMake(UITextField::kSideInset, 6, 18, 18));
+  CGRect text = field->textRectForBounds(bounds);
+  EXPECT_DOUBLE_EQ(text.origin.x, CGRectGetMaxX(left) + UITextField::kSideInset);
+  EXPECT_DOUBLE_EQ(CGRectGetMaxX(text), CGRectGetMinX(clear) - UITextField::kSideInset);
+  field->setLeftView(nullptr);
+  EXPECT_DOUBLE_EQ(field->textRectForBounds(bounds).origin.x, 0);
+
+  log.clear();
+  TouchGenerator touches(window);
+  touches.tapView(*field->clearButton());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(log, (Events{"changed"}));
+  EXPECT_TRUE(field->clearButton()->isHidden());
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(MapGestures, ADoubleTapZoomsInByOneAboutTheTap) {
   EXPECT_EQ(delegate->count("tapAt"), 1u) << "the second tap zooms instead";
   EXPECT_EQ(map->camera()->zoom(), 15) << "gliding";
   advance(1);
-  EXPECT_EQ(delegate->summary(), (Events{"tapAt", "willMove", "didChange+", "idle"}));
+  EXPECT_EQ(delegate->summary(), (Events{"tapAt", "willMove(gesture)", "didChange+", "idle"}))
+      << "the user's own zoom";
   EXPECT_EQ(map->camera()->zoom(), 16);
   ExpectPointNear(pointOf(underTap), p, 1e-6);
 }

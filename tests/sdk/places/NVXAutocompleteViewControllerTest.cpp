@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIWindow.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXDeveloperLog.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXPlaceCategoryIcons.h"
 #include "sdk/places/NVXPlaceTableViewCell.h"
 #include "sdk/places/NVXPlacesErrors.h"
+#include "sdk/places/NVXRecentPlaces.h"
 #include "sdk/places/NVXScriptedPlacesBackend.h"
 #include "tests/sdk/places/PlacesTestSupport.h"
 #include "tests/support/PlatformTestCase.h"
@@ -47,6 +50,10 @@ class NVXAutocompleteViewControllerTest : public PlatformTestCase {
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
   std::shared_ptr<NVXAutocompleteViewController> controller =
       NVXAutocompleteViewController::initForPlacePicker();
+  // Each test remembers its own picks, in memory.
+  std::shared_ptr<NVXRecentPlaces> recent = NVXRecentPlaces::initWithPath(std::nullopt);
+
+  NVXAutocompleteViewControllerTest() { controller->setRecentPlaces(recent); }
   std::shared_ptr<UINavigationController> navigation;
   std::shared_ptr<UIWindow> window;
   std::unique_ptr<TouchGenerator> touches;
@@ -103,6 +110,34 @@ class NVXAutocompleteViewControllerTest : public PlatformTestCase {
   }
 
   bool noResultsShown() { return !controller->noResultsLabel()->isHidden(); }
+
+  std::shared_ptr<NVXPlaceTableViewCell> cellAt(int64_t row) {
+    controller->resultsTable()->layoutIfNeeded();
+    return std::dynamic_pointer_cast<NVXPlaceTableViewCell>(
+        controller->resultsTable()->cellForRowAtIndexPath(
+            NSIndexPath::indexPathForRowInSection(row, 0)));
+  }
+
+  // The name of a row with its bold stretches in brackets: "[Gross]münster".
+  std::string shownHighlight(int64_t row) {
+    auto cell = cellAt(row);
+    if (!cell) return "<no cell>";
+    auto text = cell->primaryTextLabel()->attributedText();
+    if (!text) return cell->primaryTextLabel()->text();
+    std::string out;
+    for (const auto& run : text->runs()) {
+      std::string piece = text->substringWithRange(run.range);
+      bool bold = run.attributes.font && run.attributes.font->bold;
+      out += bold ? "[" + piece + "]" : piece;
+    }
+    return out;
+  }
+
+  static std::shared_ptr<NVXPlace> typedPlace(const std::string& id, const std::string& name,
+                                              std::vector<std::string> types) {
+    return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateTypesHtmlAttributions(
+        id, name, "Somewhere 1, Zürich", {47.37, 8.54}, std::move(types), {});
+  }
 };
 
 TEST_F(NVXAutocompleteViewControllerTest, ChoosingASuggestionTellsTheDelegateOnce) {
@@ -298,6 +333,125 @@ TEST(NVXPlaceTableViewCellTest, LaysOutTheBadgeAndTwoLabels) {
   cell->prepareForReuse();
   EXPECT_EQ(cell->primaryTextLabel()->text(), "");
   EXPECT_EQ(cell->typeIcon()->image(), nullptr);
+}
+
+// Each row shows its category's glyph on its colour, and the typed text in bold where it
+// starts the name or one of its words.
+TEST_F(NVXAutocompleteViewControllerTest, RowsShowTheirCategoryAndTheTypedTextInBold) {
+  show();
+  type("zur h");
+  answer(lastSearch(), {typedPlace("hb", "Zürich HB", {"train_station", "transit_station"}),
+                        typedPlace("zh", "Hotel Zürcher Hof", {"lodging"}),
+                        typedPlace("gv", "Genève", {"locality", "political"}),
+                        typedPlace("x", "Zur Hohen Promenade", {"point_of_interest"})});
+  EXPECT_EQ(shownHighlight(0), "[Zür]ich [H]B");
+  EXPECT_EQ(shownHighlight(1), "[H]otel [Zür]cher [H]of");
+  EXPECT_EQ(shownHighlight(2), "Genève") << "found by another name: nothing to mark";
+  EXPECT_EQ(shownHighlight(3), "[Zur] [H]ohen Promenade");
+
+  const char* categories[] = {"train_station", "lodging", "locality", "establishment"};
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    auto cell = cellAt(row);
+    ASSERT_NE(cell, nullptr);
+    auto glyph = cell->typeIcon()->image();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph, NVXPlaceCategoryGlyph(categories[row]));
+    EXPECT_EQ(cell->iconBadge()->backgroundColor(),
+              NVXPlaceCategoryBadgeColor(categories[row])
+                  .resolvedColorWithTraitCollection(cell->traitCollection()));
+    EXPECT_EQ(cell->iconBadge()->cornerRadius(), NVXPlaceTableViewCell::kBadgeSize / 2);
+    EXPECT_EQ(cell->secondaryTextLabel()->text(), "Somewhere 1, Zürich");
+  }
+  EXPECT_EQ(cellAt(0)->accessibilityLabel(), "Zürich HB, Somewhere 1, Zürich");
+}
+
+// An empty field offers the places chosen before, newest first, until the first letter; a
+// chosen place, found or recent, comes first next time; Clear forgets them.
+TEST_F(NVXAutocompleteViewControllerTest, AnEmptyFieldOffersTheRecentPlaces) {
+  auto older = typedPlace("old", "Kunsthaus", {"museum"});
+  auto newer = typedPlace("new", "Lindenhof", {"park"});
+  recent->addPlace(older);
+  recent->addPlace(newer);
+  show();
+  EXPECT_TRUE(controller->showsRecentPlaces());
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Lindenhof", "Kunsthaus"}));
+  auto header = controller->resultsTable()->tableHeaderView();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->accessibilityIdentifier(),
+            NVXAutocompleteViewController::kRecentHeaderAccessibilityIdentifier);
+  EXPECT_EQ(backend->requestCountOfKind(NVXPlacesRequestKind::Autocomplete), 0u);
+
+  type("K");
+  EXPECT_FALSE(controller->showsRecentPlaces());
+  EXPECT_TRUE(shownNames().empty()) << "recent places go at once, before the answer";
+  EXPECT_EQ(controller->resultsTable()->tableHeaderView(), nullptr);
+  controller->searchField()->simulateBackspace();
+  runTurns();
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Lindenhof", "Kunsthaus"}));
+
+  tapRow(1);
+  ASSERT_EQ(delegate->places.size(), 1u);
+  EXPECT_EQ(delegate->places[0], older);
+  EXPECT_EQ(delegate->selectedIndexAtCall, 1);
+  EXPECT_EQ(placeIDs(recent->places()), (std::vector<std::string>{"old", "new"}));
+}
+
+TEST_F(NVXAutocompleteViewControllerTest, AChosenSuggestionIsRememberedAndClearForgetsAll) {
+  show();
+  EXPECT_EQ(controller->resultsTable()->tableHeaderView(), nullptr) << "no heading over nothing";
+  type("Gross");
+  auto found = typedPlace("gm", "Grossmünster", {"church"});
+  answer(lastSearch(), {found});
+  tapRow(0);
+  EXPECT_EQ(placeIDs(recent->places()), std::vector<std::string>{"gm"});
+
+  auto again = NVXAutocompleteViewController::initForPlacePicker();
+  again->setRecentPlaces(recent);
+  again->setDelegate(delegate);
+  navigation->pushViewControllerAnimated(again, false);
+  runTurns();
+  controller = again;
+  EXPECT_EQ(shownNames(), std::vector<std::string>{"Grossmünster"});
+  auto clear = window->viewWithAccessibilityIdentifier(
+      NVXAutocompleteViewController::kClearRecentAccessibilityIdentifier);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->accessibilityLabel(), "Clear recent places");
+  touches->tapView(*clear);
+  runTurns();
+  EXPECT_TRUE(shownNames().empty());
+  EXPECT_TRUE(recent->places().empty());
+  EXPECT_EQ(again->resultsTable()->tableHeaderView(), nullptr);
+  EXPECT_EQ(delegate->calls(), 1) << "clearing picks nothing";
+}
+
+// The field is a rounded box with a magnifier; its clear button shows while there is text to
+// clear, and a tap on it empties the field and brings back the recent places.
+TEST_F(NVXAutocompleteViewControllerTest, TheSearchFieldHasAMagnifierAndAClearButton) {
+  recent->addPlace(typedPlace("lh", "Lindenhof", {"park"}));
+  show();
+  auto field = controller->searchField();
+  EXPECT_GT(field->cornerRadius(), 0);
+  ASSERT_NE(field->leftView(), nullptr);
+  EXPECT_FALSE(field->leftView()->isHidden());
+  auto magnifier = std::dynamic_pointer_cast<UIImageView>(field->leftView());
+  ASSERT_NE(magnifier, nullptr);
+  EXPECT_NE(magnifier->image(), nullptr) << "the toolkit's magnifier image";
+  EXPECT_TRUE(field->clearButton()->isHidden()) << "nothing to clear yet";
+  type("Lin");
+  field->layoutIfNeeded();
+  ASSERT_FALSE(field->clearButton()->isHidden());
+  EXPECT_NE(field->clearButton()->currentImage(), nullptr);
+  CGRect text = field->textRectForBounds(field->bounds());
+  EXPECT_GE(text.origin.x, CGRectGetMaxX(field->leftView()->frame()));
+  EXPECT_LE(CGRectGetMaxX(text), CGRectGetMinX(field->clearButton()->frame()));
+
+  touches->tapView(*field->clearButton());
+  runTurns();
+  EXPECT_EQ(field->text(), "");
+  EXPECT_TRUE(field->clearButton()->isHidden());
+  EXPECT_EQ(shownNames(), std::vector<std::string>{"Lindenhof"});
+  EXPECT_EQ(delegate->calls(), 0);
 }
 
 }  // namespace

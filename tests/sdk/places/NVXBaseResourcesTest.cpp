@@ -164,6 +164,24 @@ TEST(NVXResourceUtilsTest, FindsTheBundleBesideTheLibraryInShareOrThroughTheOver
   }
 }
 
+TEST(NVXResourceUtilsTest, TheCallersFoldersComeAfterTheLibrarysOwn) {
+  TemporaryFolder folder;
+  ScopedResourcePath noOverride(std::nullopt);
+  folder.write("module/Module.bundle/x.txt", "x");
+  auto library = NSBundle::bundleWithPath(folder.string() + "/lib");
+  auto paths = NVXResourceUtils::searchPathsForBundleNameLibraryBundleProductName(
+      "Module.bundle", library, "Product", {folder.string() + "/module"});
+  EXPECT_EQ(paths.back(), folder.string() + "/module/Module.bundle");
+  auto found = NVXResourceUtils::findBundleWithNameIdentifierBundleForLibraryClassProductName(
+      "Module.bundle", "org.example.module", library, "Product", {folder.string() + "/module"});
+  EXPECT_EQ(std::filesystem::path(found->bundlePath()),
+            std::filesystem::path(folder.string() + "/module/Module.bundle"));
+  // The library alone does not know where a module keeps its bundle.
+  for (const auto& path : NVXResourceUtils::searchPathsForBundleNameLibraryBundleProductName(
+           "VorlenPlacePicker.bundle", nullptr, "Product"))
+    EXPECT_EQ(path.find("placepicker"), std::string::npos) << path;
+}
+
 TEST(NVXResourceUtilsTest, AMissingBundleIsTheEmptyBundleWithOneLogLine) {
   TemporaryFolder folder;
   ScopedResourcePath override(folder.string() + "/elsewhere");

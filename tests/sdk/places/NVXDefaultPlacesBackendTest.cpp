@@ -42,6 +42,24 @@ TEST(NVXDefaultPlacesBackendTest, WithoutADatabaseTheSampleAnswersAndOneLineSays
             std::string::npos);
 }
 
+TEST(NVXDefaultPlacesBackendTest, ADatabaseTheVariableNamesIsUsedEvenWhenMissing) {
+  const char* saved = std::getenv(NVXPlacesDatabaseLocator::kDatabasePathVariable);
+  std::string savedValue = saved ? saved : "";
+  setenv(NVXPlacesDatabaseLocator::kDatabasePathVariable, "/nonexistent/places.db", 1);
+  LogCapture log;
+  auto backend = std::dynamic_pointer_cast<NVXEmbeddedPlacesBackend>(NVXDefaultPlacesBackend());
+  ASSERT_NE(backend, nullptr) << "no fall back to another database or the sample";
+  EXPECT_EQ(backend->databasePath(), "/nonexistent/places.db");
+  ASSERT_EQ(log.count(), 1u);
+  EXPECT_NE(log.lines()[0].find("NVX_PLACES_DATABASE names /nonexistent/places.db"),
+            std::string::npos)
+      << log.lines()[0];
+  if (saved)
+    setenv(NVXPlacesDatabaseLocator::kDatabasePathVariable, savedValue.c_str(), 1);
+  else
+    unsetenv(NVXPlacesDatabaseLocator::kDatabasePathVariable);
+}
+
 TEST(NVXDefaultPlacesBackendTest, SearchOrderIsTheVariableThenBesideTheLibraryThenCompiledIn) {
   TemporaryFolder folder;
   auto library = NSBundle::bundleWithPath(folder.string());
@@ -55,8 +73,10 @@ TEST(NVXDefaultPlacesBackendTest, SearchOrderIsTheVariableThenBesideTheLibraryTh
   EXPECT_EQ(paths[0], "/chosen/places.db");
   EXPECT_EQ(paths[1], folder.string() + "/places.db");
   EXPECT_EQ(paths[2], (folder.path().parent_path() / "share/Product/places.db").string());
-  // The build's own: the one tools/setup-data.sh makes in the source tree comes last.
-  EXPECT_EQ(paths.back(), std::string(NVX_SOURCE_DIR) + "/.data/places.db");
+  // The library knows its install prefix, not the source tree's data: that is the program's
+  // to name.
+  for (const auto& path : paths)
+    EXPECT_EQ(path.find(NVX_SOURCE_DIR), std::string::npos) << path;
 
   unsetenv(NVXPlacesDatabaseLocator::kDatabasePathVariable);
   auto withoutVariable =

@@ -82,7 +82,8 @@ class NVXEmbeddedPlacesBackendTest : public PlatformTestCase {
       ++answer->calls;
     });
     requesting = false;
-    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return answer->calls > 0; }));
+    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return answer->calls > 0; },
+                                                  kNVXWorkerPatienceSeconds));
     runTurns();
     return *answer;
   }
@@ -328,6 +329,13 @@ TEST_F(NVXEmbeddedPlacesBackendTest, QuotesAndQueryOperatorsInTheTextAreOnlyText
       EXPECT_EQ(ids.front(), c.firstIDs.front());
     }
   }
+  // A NUL byte is text too (it separates words), not the end of the query.
+  for (std::string text : {std::string("zur\0\0\0\0 kreis", 14), std::string("kloten\0", 7)}) {
+    auto answer = search(text);
+    ASSERT_EQ(answer.error, nullptr) << answer.error->description();
+    ASSERT_NE(answer.result, nullptr);
+  }
+  EXPECT_EQ(placeIDs(*search(std::string("kloten\0", 7)).result).front(), "geonames:2660127");
   // And the database is whole.
   EXPECT_EQ(snap(kCentralZurich).result->placeEstimate().size(), 20u);
 }
@@ -358,7 +366,8 @@ TEST_F(NVXEmbeddedPlacesBackendTest, AnswersOnTheMainRunLoopExactlyOnce) {
   }
   EXPECT_EQ(calls, 0) << "answered inside a request";
   requester.reset();
-  EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return calls == 20; }));
+  EXPECT_TRUE(
+      NSRunLoop::mainRunLoop().runUntil([&] { return calls == 20; }, kNVXWorkerPatienceSeconds));
   runTurns();
   EXPECT_EQ(calls, 20);
   EXPECT_EQ(offMain, 0);
@@ -378,7 +387,8 @@ TEST_F(NVXEmbeddedPlacesBackendTest, ReleasedBackendAnswersWhatItWasAsked) {
           });
     // The client and this scope let go of the backend with its requests still queued.
   }
-  EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return calls == 10; }));
+  EXPECT_TRUE(
+      NSRunLoop::mainRunLoop().runUntil([&] { return calls == 10; }, kNVXWorkerPatienceSeconds));
   runTurns();
   EXPECT_EQ(calls, 10);
   EXPECT_EQ(answered, 10);
@@ -394,7 +404,7 @@ TEST_F(NVXEmbeddedPlacesBackendTest, SessionQuotaPerDay) {
       result = error;
       done = true;
     });
-    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return done; }));
+    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return done; }, kNVXWorkerPatienceSeconds));
     return result;
   };
   EXPECT_EQ(backend_->sessionsPerDay(), std::nullopt);

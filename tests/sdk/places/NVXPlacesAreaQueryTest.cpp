@@ -30,7 +30,7 @@ Names namesOf(const std::vector<NVXAreaPlace>& places) {
   return names;
 }
 
-// Kloten and central Zurich: the fixture's 28 places there.
+// Kloten, central Zurich and Zurich's airport: the fixture's 29 places there.
 const auto kZurichArea = boundsOf(47.3, 8.4, 47.5, 8.7);
 // The fixture's islands of Fiji, on both sides of the antimeridian.
 const auto kFiji = boundsOf(-18.5, 178.5, -16, -178.5);
@@ -51,14 +51,14 @@ TEST_F(NVXPlacesAreaQueryTest, CitiesComeByPopulationThenAirports) {
   auto query = open();
   ASSERT_NE(query, nullptr);
   auto zurich = query->placesInBoundsLimit(*kZurichArea, 100);
-  ASSERT_EQ(zurich.size(), 28u);
+  ASSERT_EQ(zurich.size(), 29u);
   EXPECT_EQ(zurich[0].name, "Zürich");
   EXPECT_EQ(zurich[0].placeID, "geonames:2657896");
   EXPECT_NEAR(zurich[0].coordinate.latitude, 47.36667, 1e-9);
   EXPECT_EQ(zurich[1].name, "Zürich (Kreis 6)");
   EXPECT_EQ(zurich[5].name, "Kloten");
-  EXPECT_EQ(zurich[26].name, "Zürich (Kreis 1) / City") << "the smallest district";
-  EXPECT_EQ(zurich[27].placeID, "openflights:8687") << "the airport, after every city";
+  EXPECT_EQ(zurich[27].name, "Zürich (Kreis 1) / City") << "the smallest district";
+  EXPECT_EQ(zurich[28].placeID, "openflights:1678") << "the airport, after every city";
   for (std::size_t i = 1; i < zurich.size(); ++i)
     EXPECT_LT(zurich[i - 1].prominenceRank, zurich[i].prominenceRank);
 
@@ -69,12 +69,12 @@ TEST_F(NVXPlacesAreaQueryTest, CitiesComeByPopulationThenAirports) {
                    "Vanua Balavu Airport"}));
   // Near the pole.
   EXPECT_EQ(namesOf(query->placesInBoundsLimit(*boundsOf(77.5, 13, 78.5, 17), 100)),
-            (Names{"Longyearbyen", "Barentsburg", "Longyear", "Svea Airport"}));
+            (Names{"Longyearbyen", "Longyear", "Svea Airport"}));
 
   // A place keeps its rank in a larger area, where more places come before it.
   auto world = query->placesInBoundsLimit(
       *NVXCoordinateBounds::initWithCoordinateCoordinate({-90, -180}, {90, 180}), 100);
-  ASSERT_EQ(world.size(), 42u);
+  ASSERT_EQ(world.size(), 43u);
   EXPECT_EQ(world[2].name, "Labasa");
   EXPECT_EQ(world[2].prominenceRank, 2u);
   auto kloten = std::find_if(world.begin(), world.end(),
@@ -94,7 +94,7 @@ TEST_F(NVXPlacesAreaQueryTest, OnlyThePlacesInsideTheBoundsAtMostTheLimit) {
   auto rest = namesOf(query->placesInBoundsLimit(*boundsOf(-18.5, -178.5, -16, 178.5), 100));
   EXPECT_TRUE(rest.empty()) << "Fiji's latitudes hold nothing else: " << rest.size();
   auto others = query->placesInBoundsLimit(*boundsOf(-90, -178.5, 90, 178.5), 100);
-  EXPECT_EQ(others.size(), 42u - fiji.size());
+  EXPECT_EQ(others.size(), 43u - fiji.size());
   for (const auto& place : others)
     EXPECT_EQ(std::find(fiji.begin(), fiji.end(), place.name), fiji.end()) << place.name;
 
@@ -110,7 +110,7 @@ TEST_F(NVXPlacesAreaQueryTest, OnlyThePlacesInsideTheBoundsAtMostTheLimit) {
 TEST_F(NVXPlacesAreaQueryTest, AUsersPlacesComeAfterAirportsUnlessTheyHaveAPopulation) {
   auto query = open();
   ASSERT_NE(query, nullptr);
-  ASSERT_EQ(query->placesInBoundsLimit(*kZurichArea, 100).size(), 28u);
+  ASSERT_EQ(query->placesInBoundsLimit(*kZurichArea, 100).size(), 29u);
 
   // Imported while the query is open: the next query sees them.
   std::string file = fixture.folder().write("mine.geojson", R"({
@@ -123,10 +123,10 @@ TEST_F(NVXPlacesAreaQueryTest, AUsersPlacesComeAfterAirportsUnlessTheyHaveAPopul
   ASSERT_EQ(report.inserted, 2u);
 
   auto zurich = query->placesInBoundsLimit(*kZurichArea, 100);
-  ASSERT_EQ(zurich.size(), 30u);
+  ASSERT_EQ(zurich.size(), 31u);
   EXPECT_EQ(zurich.front().name, "Big Town");
-  EXPECT_EQ(zurich[28].placeID, "openflights:8687");
-  EXPECT_EQ(zurich[29].name, "Hauptbahnhof");
+  EXPECT_EQ(zurich[29].placeID, "openflights:1678");
+  EXPECT_EQ(zurich[30].name, "Hauptbahnhof");
 }
 
 TEST(NVXPlacesAreaQuery, AirportsComeBeforeOtherPlacesWithoutAPopulationWhateverTheirRow) {

@@ -139,7 +139,7 @@ TEST_F(NVXPlacesClientTest, AnswerFromAnotherThreadWhileTheMainThreadWaits) {
     auto places = std::make_shared<NVXPlaceList>(NVXPlaceList{makePlace("a", "Lindenhof", 0, 0)});
     backend->answerAutocomplete(sequence, places);
   });
-  EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return called; }));
+  EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return called; }, kNVXWorkerPatienceSeconds));
   answerer.join();
   ASSERT_NE(received, nullptr);
   EXPECT_EQ(placeIDs(*received), std::vector<std::string>{"a"});

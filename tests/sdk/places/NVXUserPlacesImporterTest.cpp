@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "sdk/places/NVXPlaceCategories.h"
 #include "sdk/places/NVXPlaceStore.h"
 #include "sdk/places/NVXPlacesDatabase.h"
+#include "sdk/places/NVXSQLiteDatabase.h"
+#include "sdk/places/NVXUserPlacesStore.h"
 #include "tests/sdk/places/PlacesDatabaseTestSupport.h"
 
 namespace {
@@ -81,12 +87,16 @@ TEST_F(NVXUserPlacesImporterTest, CSVRowsBecomePlacesAndBadRowsAreReportedWithTh
                                    "47.37306,Lindenhof,8.54083,,park,,\r\n");
   NVXUserPlacesImportReport report = importPlaces(path_, file);
   EXPECT_EQ(report.inserted, 2u);
+  EXPECT_EQ(report.notes.size(), 1u);
   auto rejected = rejections(report);
   EXPECT_EQ(rejected.size(), 6u);
   const std::pair<const char*, const char*> expected[] = {
-      {"line 3", "name is empty"},         {"line 4", "longitude \"8,54\" is not a number"},
-      {"line 5", "coordinate is outside"}, {"line 6", "\"spaceport\" is not a category"},
-      {"line 7", "has 3 fields"},          {"line 8", "used by line 2"},
+      {"line 3", "name is empty"},
+      {"line 4", "longitude \"8,54\" is not a number"},
+      {"line 5", "coordinate is outside"},
+      {"line 6", "\"spaceport\" is not a category; the categories are airport, atm, bank"},
+      {"line 7", "has 3 fields"},
+      {"line 8", "used by line 2"},
   };
   for (const auto& [line, reason] : expected) {
     SCOPED_TRACE(line);
@@ -106,6 +116,27 @@ TEST_F(NVXUserPlacesImporterTest, CSVRowsBecomePlacesAndBadRowsAreReportedWithTh
   ASSERT_TRUE(stored.count(generated));
   EXPECT_EQ(stored.at(generated)->formattedAddress(), std::nullopt);
   EXPECT_EQ(searchIDs("cafe odeon"), std::vector<std::string>{"user:odeon"});
+}
+
+TEST_F(NVXUserPlacesImporterTest, ATypeColumnIsTheCategoryAndOtherColumnsAreNamed) {
+  std::string file = folder_.write("shops.csv",
+                                   "name,lat,lon,type,Opening Hours\n"
+                                   "Beck,47.37,8.54,bakery,7-18\n"
+                                   "Kiosk,47.38,8.54,store,\n");
+  NVXUserPlacesImportReport report = importPlaces(path_, file);
+  EXPECT_EQ(report.inserted, 1u);
+  EXPECT_EQ(report.notes,
+            std::vector<std::string>{
+                "the column \"Opening Hours\" is not one this reader knows; it was left out"});
+  auto rejected = rejections(report);
+  ASSERT_EQ(rejected.size(), 1u);
+  // Every category is named, so the user can pick one.
+  for (const auto& category : NVXPlaceCategoryNames())
+    EXPECT_NE(rejected["line 2"].find(category), std::string::npos) << category;
+  EXPECT_EQ(rejected["line 2"].find("NVX"), std::string::npos) << rejected["line 2"];
+  auto stored = places();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.begin()->second->types(), (std::vector<std::string>{"store", "establishment"}));
 }
 
 TEST_F(NVXUserPlacesImporterTest, GeoJSONPointFeaturesBecomePlaces) {
@@ -155,6 +186,65 @@ TEST_F(NVXUserPlacesImporterTest, GeoJSONPointFeaturesBecomePlaces) {
           "properties": {"name": "Alone", "id": "a"}})");
   EXPECT_EQ(importPlaces(path_, single).inserted, 1u);
   EXPECT_TRUE(places().count("user:a"));
+}
+
+TEST_F(NVXUserPlacesImporterTest, GeoJSONNumbersOutOfRangeAreRefusedAsOutOfRange) {
+  struct Case {
+    const char* population;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1e30", "population 1e+30 is out of range"},
+      {"18446744073709551615", "population 18446744073709551615 is out of range"},
+      {"-9223372036854775809", "out of range"},
+      {"-5", "population -5 is out of range"},
+      {"\"many\"", "population is not a number"},
+  };
+  std::string features;
+  for (const auto& c : cases)
+    features += std::string(features.empty() ? "" : ",") +
+                R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [8.5, 47.3]},
+                    "properties": {"name": "Crowded", "population": )" +
+                c.population + "}}";
+  features += R"(, {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8.6, 47.4]},
+                    "properties": {"name": "Largest", "population": 10000000000}})";
+  std::string file = folder_.write(
+      "numbers.geojson", R"({"type": "FeatureCollection", "features": [)" + features + "]}");
+  NVXUserPlacesImportReport report = importPlaces(path_, file);
+  EXPECT_EQ(report.inserted, 1u);
+  auto rejected = rejections(report);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].population);
+    std::string reason = rejected["feature " + std::to_string(i + 1)];
+    EXPECT_NE(reason.find(cases[i].reason), std::string::npos) << reason;
+  }
+}
+
+TEST_F(NVXUserPlacesImporterTest, NamesIDsAndAddressesHoldingNULAreRefused) {
+  using namespace std::string_literals;
+  std::string csv = folder_.write("nul.csv",
+                                  "id,name,lat,lon,address\n"
+                                  "a\0b,ID,47,8,\n"
+                                  "name,Caf\0e,47,8,\n"s
+                                  "address,Address,47,8,Street\0 1\n"
+                                  "fine,Fine,47,8,Street 1\n"s);
+  std::string geojson = folder_.write("nul.geojson", R"({"type": "FeatureCollection", "features": [
+    {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8, 47]},
+     "properties": {"placeID": "x\u0000y", "name": "ID"}},
+    {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8, 47]},
+     "properties": {"id": "n", "name": "Caf\u0000e"}},
+    {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8, 47]},
+     "properties": {"id": "fine too", "name": "Fine"}}]})");
+  for (const auto& file : {csv, geojson}) {
+    SCOPED_TRACE(file);
+    NVXUserPlacesImportReport report = importPlaces(path_, file);
+    EXPECT_EQ(report.inserted, 1u);
+    ASSERT_EQ(report.rejected.size(), file == csv ? 3u : 2u);
+    for (const auto& rejection : report.rejected)
+      EXPECT_NE(rejection.reason.find("NUL"), std::string::npos) << rejection.reason;
+  }
+  for (const auto& [id, place] : places())
+    EXPECT_EQ(place->name().find('\0'), std::string::npos) << id;
 }
 
 TEST_F(NVXUserPlacesImporterTest, OSMNodesWithACategoryBecomePlaces) {
@@ -255,10 +345,18 @@ TEST_F(NVXUserPlacesImporterTest, AFileThatFailsMidwayImportsNothing) {
        R"({"type": "FeatureCollection", "features": [
           {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8, 47]},
            "properties": {"name": "Read first"}}, {"type": )",
-       "not valid JSON"},
+       "the file ends before its JSON does (line 3, column 60): it may have been cut short"},
+      {"misspelt.geojson", "{\"type\": \"FeatureCollection\", \"features\": [tru]}",
+       "not valid JSON at line 1, column 47: invalid literal"},
+      {"empty.geojson", "", "the file is empty"},
       {"number-type.geojson", R"({"type": 3})", "neither a GeoJSON FeatureCollection"},
       {"not-osm.xml", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "not OpenStreetMap XML"},
       {"no-header.csv", "", "no header row"},
+      {"unclosed-header.csv", "\"id,name,lat,lon\nkeep,Keep,47,8\n",
+       "a quoted field of the header row is never closed"},
+      {"unclosed-quote.csv",
+       "id,name,lat,lon\nok,Read first,47,8\nopen,\"Open,47,8\nlost,Lost,47,8\n",
+       "a quoted field of the row on line 3 is never closed"},
       {"wrong-header.csv", "title,x,y\nA,1,2\n", "must name the columns"},
   };
   for (const auto& c : cases) {
@@ -272,6 +370,44 @@ TEST_F(NVXUserPlacesImporterTest, AFileThatFailsMidwayImportsNothing) {
     auto stored = places();
     EXPECT_EQ(stored.size(), 1u);
     EXPECT_TRUE(stored.count("user:keep"));
+  }
+}
+
+TEST_F(NVXUserPlacesImporterTest, AFileThatChangesWhileItIsReadImportsNothing) {
+  importPlaces(path_, folder_.write("first.csv", "id,name,lat,lon\nkeep,Keep,47,8\n"));
+  std::string csv = "id,name,lat,lon\n";
+  for (int i = 0; i < 20000; ++i)
+    csv += std::to_string(i) + ",Place " + std::to_string(i) + ",47." + std::to_string(i % 1000) +
+           ",8." + std::to_string(i % 997) + "\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> change;
+  };
+  const Case cases[] = {
+      {"cut", [&](const std::string& file) { std::filesystem::resize_file(file, csv.size() / 3); }},
+      {"grown",
+       [](const std::string& file) { std::ofstream(file, std::ios::app) << "late,Late,47,8\n"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = folder_.write("changing.csv", csv);
+    std::shared_ptr<const NSError> error;
+    auto importer = NVXUserPlacesImporter::initWithDatabasePathError(path_, &error);
+    ASSERT_NE(importer, nullptr);
+    bool changed = false;
+    importer->setProgressHandler([&](uint64_t, uint64_t) {
+      if (!std::exchange(changed, true)) c.change(file);
+    });
+    NVXUserPlacesImportReport report;
+    EXPECT_FALSE(importer->importFileFormatOptionsReportError(
+        file, NVXUserPlacesImporter::Format::CSV, {}, &report, &error));
+    ASSERT_TRUE(changed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->localizedDescription().find("the file changed while it was read"),
+              std::string::npos)
+        << error->localizedDescription();
+    EXPECT_EQ(report.inserted, 0u);
+    EXPECT_EQ(places().size(), 1u);
   }
 }
 
@@ -310,6 +446,28 @@ TEST_F(NVXUserPlacesImporterTest, DocumentTypeTricksNeitherLeakNorExplode) {
   }
 }
 
+TEST_F(NVXUserPlacesImporterTest, WaitsForADatabaseAnotherProgramHasLocked) {
+  // Another connection holds the file's exclusive lock and lets it go a moment later.
+  NVXSQLiteStatus status;
+  auto other =
+      NVXSQLiteDatabase::openWithPathAccess(path_, NVXSQLiteDatabase::Access::ReadWrite, &status);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(other->executeStatements("BEGIN EXCLUSIVE").ok());
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other->executeStatements("COMMIT");
+  });
+  std::shared_ptr<const NSError> error;
+  auto importer = NVXUserPlacesImporter::initWithDatabasePathError(path_, &error);
+  release.join();
+  ASSERT_NE(importer, nullptr) << error->localizedDescription();
+  NVXUserPlacesImportReport report;
+  EXPECT_TRUE(importer->importFileFormatOptionsReportError(
+      folder_.write("late.csv", "id,name,lat,lon\nlate,Late,47,8\n"),
+      NVXUserPlacesImporter::Format::CSV, {}, &report, &error));
+  EXPECT_EQ(report.inserted, 1u);
+}
+
 TEST_F(NVXUserPlacesImporterTest, ImportingAgainReplacesThePlacesByID) {
   std::string file = folder_.write("mine.csv", "id,name,lat,lon\na,Old Name,47,8\nb,Other,47,9\n");
   EXPECT_EQ(importPlaces(path_, file).inserted, 2u);
@@ -324,6 +482,40 @@ TEST_F(NVXUserPlacesImporterTest, ImportingAgainReplacesThePlacesByID) {
   // The name index follows: the old name is gone from it.
   EXPECT_EQ(searchIDs("new"), std::vector<std::string>{"user:a"});
   EXPECT_TRUE(searchIDs("old").empty());
+}
+
+TEST_F(NVXUserPlacesImporterTest, ImportedPlacesAreKeptApartAndRemovedFromBoth) {
+  EXPECT_EQ(NVXUserPlacesStore::storePathForDatabasePath("/a/places.db"), "/a/places.user.db");
+  EXPECT_EQ(NVXUserPlacesStore::storePathForDatabasePath("/a/data"), "/a/data.user.db");
+  std::string file = folder_.write("mine.csv",
+                                   "id,name,lat,lon,category,address\n"
+                                   "a,Alpha Bar,47,8,bar,Street 1\nb,Beta Bar,47.1,8,bar,\n");
+  importPlaces(path_, file);
+  std::string store = NVXUserPlacesStore::storePathForDatabasePath(path_);
+  std::vector<NVXPlaceRecord> kept;
+  std::shared_ptr<const NSError> error;
+  ASSERT_TRUE(NVXUserPlacesStore::readPlacesAtPathError(store, &kept, &error));
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].placeID, "user:a");
+  EXPECT_EQ(kept[0].formattedAddress, std::optional<std::string>("Street 1"));
+  EXPECT_EQ(kept[0].types, (std::vector<std::string>{"bar", "establishment"}));
+  EXPECT_EQ(kept[1].formattedAddress, std::nullopt);
+
+  auto importer = NVXUserPlacesImporter::initWithDatabasePathError(path_, &error);
+  ASSERT_NE(importer, nullptr);
+  std::vector<std::string> inFile;
+  ASSERT_TRUE(NVXUserPlacesImporter::placeIDsInFileFormatOptionsError(
+      file, NVXUserPlacesImporter::Format::CSV, {}, &inFile, &error));
+  EXPECT_EQ(inFile, (std::vector<std::string>{"user:a", "user:b"}));
+  NVXUserPlacesImporter::RemovalReport report;
+  ASSERT_TRUE(importer->removePlacesWithIDsReportError({"user:a", "user:zzz"}, &report, &error));
+  EXPECT_EQ(report.removed, std::vector<std::string>{"user:a"});
+  EXPECT_EQ(report.notFound, std::vector<std::string>{"user:zzz"});
+  EXPECT_EQ(searchIDs("bar"), std::vector<std::string>{"user:b"}) << "the name index follows";
+  EXPECT_FALSE(places().count("user:a"));
+  ASSERT_TRUE(NVXUserPlacesStore::readPlacesAtPathError(store, &kept, &error));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].placeID, "user:b");
 }
 
 TEST_F(NVXUserPlacesImporterTest, ProgressIsReportedThroughLargeFiles) {

@@ -9,7 +9,7 @@
 #include "sdk/places/NVXUserPlacesImporter.h"
 #include "tests/support/TemporaryFolder.h"
 
-// The committed fixture: 42 real places from GeoNames and OpenFlights around central Zurich,
+// The committed fixture: 43 real places from GeoNames and OpenFlights around central Zurich,
 // Kloten, Taveuni in Fiji (across the antimeridian) and Longyearbyen on Svalbard, as
 // tools/make-places-fixture.sh wrote them from the full database.
 inline std::string placesFixturePath() {

@@ -9,6 +9,10 @@
 #include "sdk/places/NVXPlacesBackend.h"
 #include "sdk/places/NVXPlacesClient.h"
 
+// How long a test waits for a backend's worker thread to answer before it fails: no measure
+// of speed (the tests wait for the answer itself), only an end for one that never comes.
+inline constexpr double kNVXWorkerPatienceSeconds = 300;
+
 // Installs a backend in the shared client for one test and puts the default back after.
 class ScopedPlacesBackend {
  public:

@@ -5,7 +5,8 @@
 
 #include "placepicker/screen/NVXPlacePickerContentViewController.h"
 
-// Reads the picker screen's private state for tests, without widening its interface.
+// Reads the picker screen's private state, held by the screen or by its parts, for tests,
+// without widening its interface.
 class NVXPlacePickerContentViewControllerTestAccess {
  public:
   explicit NVXPlacePickerContentViewControllerTestAccess(NVXPlacePickerContentViewController& s)
@@ -15,27 +16,26 @@ class NVXPlacePickerContentViewControllerTestAccess {
     return screen_.initialViewport_;
   }
   const std::shared_ptr<NVXMarker>& placeIndicationMarker() const {
-    return screen_.placeIndicationMarker_;
+    return screen_.markers_.placeIndicationMarker();
   }
   const std::shared_ptr<NVXPlaceListOverlayViewController>& overlay() const {
     return screen_.resultOverlayViewController_;
   }
-  bool isResultOverlayVisible() const { return screen_.isResultOverlayVisible_; }
+  bool isResultOverlayVisible() const { return screen_.overlayPresenter_.isResultOverlayVisible(); }
   bool ignoreMapMovement() const { return screen_.ignoreMapMovement_; }
-  int64_t searchType() const { return screen_.searchType_; }
   bool isObservingLocation() const { return screen_.isObservingLocation_; }
-  const std::shared_ptr<std::vector<std::shared_ptr<NVXMarker>>>& mapMarkers() const {
-    return screen_.mapMarkers_;
+  const std::shared_ptr<NVXPickerResultMarkers::MarkerList>& mapMarkers() const {
+    return screen_.markers_.mapMarkers();
   }
-  double headerHeight() const { return screen_.headerHeight_; }
-  double lastPinY() const { return screen_.lastPinY_; }
-  bool loggedPickerResult() const { return screen_.loggedPickerResult_; }
-  bool delegateCalled() const { return screen_.delegateCalled_; }
+  double headerHeight() const { return screen_.overlayPresenter_.headerHeight(); }
+  const NVXPickerOverlayPresenter& overlayPresenter() const { return screen_.overlayPresenter_; }
   const std::shared_ptr<UIView>& fullScreenErrorView() const {
     return screen_.fullScreenErrorView_;
   }
-  bool autocompleteDisplayed() const { return screen_.autocompleteDisplayed_; }
-  int64_t lastSearchRequestType() const { return screen_.lastSearchRequestType_; }
+  bool autocompleteDisplayed() const { return screen_.presence_.autocompleteDisplayed(); }
+  NVXPlacePickerSearchRequestType lastSearchRequestType() const {
+    return screen_.nearbySearch_->lastSearchRequestType();
+  }
 
  private:
   NVXPlacePickerContentViewController& screen_;

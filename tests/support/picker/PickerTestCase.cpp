@@ -11,6 +11,16 @@ PickerTestCase::PickerTestCase() {
       NVXDeveloperLogSetSink([this](const std::string& line) { developerLog.push_back(line); });
 }
 
+void PickerTestCase::startOver() {
+  backend->removeAllRequests();
+  startOverPlatform();
+  backend = NVXScriptedPlacesBackend::init();
+  NVXPlacesClient::sharedClient()->setBackend(backend);
+  NVXLocationSource::sharedSource()->reset();
+  NVXTollexClient::sharedInstance()->clearRecords();
+  developerLog.clear();
+}
+
 PickerTestCase::~PickerTestCase() {
   NVXDeveloperLogSetSink(std::move(previousSink_));
   backend->removeAllRequests();

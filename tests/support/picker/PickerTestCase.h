@@ -31,6 +31,10 @@ class PickerTestCase : public PlatformTestCase {
       const std::vector<std::shared_ptr<NVXPlace>>& places);
   static std::shared_ptr<const NSError> placesError(int64_t code);
 
+  // A fresh scripted backend, device location, usage log and developer log on a platform back
+  // at its defaults, as between two tests.
+  void startOver();
+
   // The newest unanswered request of the kind; fails the test when there is none.
   NVXScriptedPlacesRequest pending(NVXPlacesRequestKind kind);
   std::size_t count(NVXPlacesRequestKind kind) { return backend->requestCountOfKind(kind); }
