@@ -1,19 +1,14 @@
 #include "sdk/places/NVXOSMWaysReader.h"
 
-#include <libxml/xmlreader.h>
-
 #include <charconv>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
+#include "sdk/places/NVXOSMXMLReader.h"
 #include "sdk/places/NVXUserPlacesImportTypes.h"
 
 namespace {
-
-struct ReaderDeleter {
-  void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
 
 // The tags a base map draws by; the others are not kept.
 bool isKeptKey(const std::string& key) {
@@ -27,18 +22,6 @@ bool isKeptKey(const std::string& key) {
 bool isDrawnKey(const std::string& key) {
   return key == "highway" || key == "railway" || key == "waterway" || key == "natural" ||
          key == "landuse";
-}
-
-std::string attribute(xmlTextReader* reader, const char* name) {
-  xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name));
-  if (!value) return {};
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
-
-bool isNamed(xmlTextReader* reader, const char* name) {
-  return xmlStrEqual(xmlTextReaderConstLocalName(reader), reinterpret_cast<const xmlChar*>(name));
 }
 
 bool parseID(const std::string& text, int64_t* id) {
@@ -83,33 +66,6 @@ std::vector<std::vector<int64_t>> joinRings(std::vector<std::vector<int64_t>> pi
   return rings;
 }
 
-// Calls back for each child element of the element the reader is on, up to its end; the
-// reader's status after the last read (1 while the document goes on).
-int forEachChildElement(xmlTextReader* r, const std::function<void()>& element) {
-  if (xmlTextReaderIsEmptyElement(r)) return 1;
-  int status;
-  while ((status = xmlTextReaderRead(r)) == 1) {
-    int type = xmlTextReaderNodeType(r);
-    if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) == 1) break;
-    if (type == XML_READER_TYPE_ELEMENT) element();
-  }
-  return status;
-}
-
-struct ErrorCapture {
-  std::string message;
-  int line = 0;
-};
-
-void captureError(void* context, xmlErrorPtr error) {
-  auto* capture = static_cast<ErrorCapture*>(context);
-  if (!capture->message.empty() || !error || error->level < XML_ERR_ERROR) return;
-  capture->message = error->message ? error->message : "malformed XML";
-  while (!capture->message.empty() && capture->message.back() == '\n')
-    capture->message.pop_back();
-  capture->line = error->line;
-}
-
 }  // namespace
 
 bool NVXOSMWaysReader::readFileWaysReportError(const std::string& path, const WayHandler& ways,
@@ -120,17 +76,12 @@ bool NVXOSMWaysReader::readFileWaysReportError(const std::string& path, const Wa
 bool NVXOSMWaysReader::readFileWaysMultipolygonsReportError(
     const std::string& path, const WayHandler& ways, const MultipolygonHandler& multipolygons,
     NVXOSMWaysReport* report, std::string* error) {
-  // No network, no DTD, no entity expansion: the file is data, not instructions.
-  std::unique_ptr<xmlTextReader, ReaderDeleter> reader(xmlReaderForFile(
-      path.c_str(), nullptr,
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
+  std::unique_ptr<NVXOSMXMLReader> reader = NVXOSMXMLReader::openFile(path);
   if (!reader) {
     *error = "cannot read " + path;
     return false;
   }
-  ErrorCapture capture;
-  xmlTextReaderSetStructuredErrorHandler(reader.get(), captureError, &capture);
-  xmlTextReader* r = reader.get();
+  NVXOSMXMLReader& r = *reader;
 
   std::unordered_map<int64_t, CLLocationCoordinate2D> nodes;
   // Every way's nodes, for the multipolygons that follow the ways.
@@ -148,57 +99,44 @@ bool NVXOSMWaysReader::readFileWaysMultipolygonsReportError(
     }
     return points;
   };
-  bool sawOSM = false;
-  int status;
-  while ((status = xmlTextReaderRead(r)) == 1) {
-    if (xmlTextReaderNodeType(r) != XML_READER_TYPE_ELEMENT) continue;
-    int depth = xmlTextReaderDepth(r);
-    if (depth == 0) {
-      if (!isNamed(r, "osm")) {
-        *error = "the file is not OpenStreetMap XML (its root element is not <osm>)";
-        return false;
-      }
-      sawOSM = true;
-      continue;
-    }
-    if (depth != 1) continue;
-    if (isNamed(r, "node")) {
+  while (r.nextTopLevelElement()) {
+    if (r.isNamed("node")) {
       int64_t id;
       CLLocationCoordinate2D c;
-      if (parseID(attribute(r, "id"), &id) && NVXParseDecimal(attribute(r, "lat"), &c.latitude) &&
-          NVXParseDecimal(attribute(r, "lon"), &c.longitude) &&
+      if (parseID(r.attribute("id"), &id) && NVXParseDecimal(r.attribute("lat"), &c.latitude) &&
+          NVXParseDecimal(r.attribute("lon"), &c.longitude) &&
           CLLocationCoordinate2DIsValid(c)) {
         nodes[id] = c;
         ++report->nodes;
       }
       continue;
     }
-    if (isNamed(r, "relation")) {
+    if (r.isNamed("relation")) {
       if (!multipolygons) continue;  // its members and tags lie deeper: passed over
       NVXOSMMultipolygon area;
-      parseID(attribute(r, "id"), &area.id);
+      parseID(r.attribute("id"), &area.id);
       std::string type;
       bool drawn = false;
       std::vector<std::vector<int64_t>> outerPieces, innerPieces;
-      status = forEachChildElement(r, [&] {
-        if (isNamed(r, "member")) {
+      bool complete = r.forEachChildElement([&] {
+        if (r.isNamed("member")) {
           int64_t ref;
-          if (attribute(r, "type") != "way" || !parseID(attribute(r, "ref"), &ref)) return;
+          if (r.attribute("type") != "way" || !parseID(r.attribute("ref"), &ref)) return;
           auto member = wayNodes.find(ref);
           if (member == wayNodes.end()) {
             ++report->missingMemberWays;
           } else if (member->second.size() >= 2) {
-            (attribute(r, "role") == "inner" ? innerPieces : outerPieces).push_back(member->second);
+            (r.attribute("role") == "inner" ? innerPieces : outerPieces).push_back(member->second);
           }
-        } else if (isNamed(r, "tag")) {
-          std::string key = attribute(r, "k");
-          if (key == "type") type = attribute(r, "v");
+        } else if (r.isNamed("tag")) {
+          std::string key = r.attribute("k");
+          if (key == "type") type = r.attribute("v");
           if (!isKeptKey(key)) return;
           drawn = drawn || isDrawnKey(key);
-          area.tags[key] = attribute(r, "v");
+          area.tags[key] = r.attribute("v");
         }
       });
-      if (status != 1) break;
+      if (!complete) break;
       if (type != "multipolygon" || !drawn) continue;
       for (auto [pieces, rings] : {std::pair{&outerPieces, &area.outers},
                                    std::pair{&innerPieces, &area.inners}}) {
@@ -214,25 +152,25 @@ bool NVXOSMWaysReader::readFileWaysMultipolygonsReportError(
       multipolygons(std::move(area));
       continue;
     }
-    if (!isNamed(r, "way")) continue;
+    if (!r.isNamed("way")) continue;
 
     NVXOSMWay way;
-    parseID(attribute(r, "id"), &way.id);
+    parseID(r.attribute("id"), &way.id);
     std::vector<int64_t> refs;
     bool drawn = false;
     // The way's <nd ref="..."/> and <tag k="..." v="..."/> children.
-    status = forEachChildElement(r, [&] {
-      if (isNamed(r, "nd")) {
+    bool complete = r.forEachChildElement([&] {
+      if (r.isNamed("nd")) {
         int64_t ref;
-        if (parseID(attribute(r, "ref"), &ref)) refs.push_back(ref);
-      } else if (isNamed(r, "tag")) {
-        std::string key = attribute(r, "k");
+        if (parseID(r.attribute("ref"), &ref)) refs.push_back(ref);
+      } else if (r.isNamed("tag")) {
+        std::string key = r.attribute("k");
         if (!isKeptKey(key)) return;
         drawn = drawn || isDrawnKey(key);
-        way.tags[key] = attribute(r, "v");
+        way.tags[key] = r.attribute("v");
       }
     });
-    if (status != 1) break;
+    if (!complete) break;
     if (multipolygons && way.id != 0) wayNodes[way.id] = refs;
     if (!drawn) {
       ++report->untaggedWays;
@@ -244,14 +182,8 @@ bool NVXOSMWaysReader::readFileWaysMultipolygonsReportError(
     ++report->ways;
     ways(std::move(way));
   }
-  if (status != 0 || !capture.message.empty()) {
-    *error = "the XML is not well formed" +
-             (capture.line ? " at line " + std::to_string(capture.line) : std::string()) +
-             (capture.message.empty() ? std::string() : ": " + capture.message);
-    return false;
-  }
-  if (!sawOSM) {
-    *error = "the file is not OpenStreetMap XML (no <osm> element)";
+  if (std::string why = r.finishError(); !why.empty()) {
+    *error = why;
     return false;
   }
   return true;
