@@ -14,16 +14,16 @@ struct NVXPlacePickerSettings {
   // The language of the picker's texts and of the places' localized texts (country names in
   // addresses), as a language tag ("de", "pt-BR"); empty: the device's languages. A language
   // the picker has no texts for shows them in English.
-  std::string language;
+  std::string language{};
   // What supplies the device location the map follows; null: NVXLocationSource::sharedSource().
-  std::shared_ptr<NVXLocationSource> locationSource;
+  std::shared_ptr<NVXLocationSource> locationSource{};
   // What answers the picker's searches (the embedded database at a path, an in-memory set, a
   // network service, a test's script); null: the backend of NVXPlacesClient::sharedClient().
-  std::shared_ptr<NVXPlacesBackend> placesBackend;
+  std::shared_ptr<NVXPlacesBackend> placesBackend{};
   // Shorthand for placesBackend: the embedded places database at this path. A missing or
   // broken file makes the searches fail with the database's error, never fall back to
   // another. Giving both this and placesBackend is refused.
-  std::string placesDatabasePath;
+  std::string placesDatabasePath{};
 };
 
 // What an application asks of the picker: the map area to start on (empty: the user's
