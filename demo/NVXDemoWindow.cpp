@@ -546,6 +546,10 @@ std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(
   return std::unique_ptr<NVXDemoWindow>(new NVXDemoWindow(std::move(parts)));
 }
 
+void NVXDemoWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(parts_->window, title.c_str());
+}
+
 NVXDemoWindow::Result NVXDemoWindow::run(NVXDemoPickerSession& session,
                                          NVXDemoFrameRecorder* recorder,
                                          const std::function<void()>& eachFrame) {

@@ -1,6 +1,7 @@
 #include "desktop/NVXDesktopPicker.h"
 
 #include "demo/NVXDemoPickerSession.h"
+#include "placepicker/resources/NVXPlacePickerResources.h"
 #include "platform/uikit/UIScreen.h"
 
 #if NVX_DEMO_HAS_WINDOW
@@ -34,7 +35,11 @@ NVXDesktopPickerOutcome NVXPickPlaceInDesktopWindow(std::shared_ptr<NVXPlacePick
     outcome.windowProblem = problem;
     return outcome;
   }
+  // Made first, so that the title is in the configuration's language.
   NVXDemoPickerSession session(std::move(config));
+  window->setTitle(options.title.empty() ? NVXPlacePickerResources::sharedResources()->stringForID(
+                                               NVXPlacePickerStringTitle)
+                                         : options.title);
   session.present();
   auto result = window->run(session, nullptr, options.eachFrame);
   if (!result.outcome) {

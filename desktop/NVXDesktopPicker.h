@@ -16,6 +16,8 @@ struct NVXDesktopWindowOptions {
   double width = 390;
   double height = 844;
   double scale = 2;
+  // The window's title; empty: the picker's own title text.
+  std::string title;
   // Runs once a frame while the picker shows, after the run loop's work: a program or a test
   // that plays the user acts here (see NVXPlacePickerTestDriver).
   std::function<void()> eachFrame;
