@@ -8,6 +8,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIAccessibility.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -116,6 +117,20 @@ std::string NVXPlacePickerTestDriver::tapMarkerNamed(const std::string& name) {
     if (marker.label == name) return tap(shown, marker);
   }
   return "no marker shows '" + name + "'; the markers are " + joined(markerNames());
+}
+
+std::string NVXPlacePickerTestDriver::tapBack() {
+  auto shown = window();
+  if (!shown) return "no window shows the picker";
+  for (const auto& item : UIAccessibilityItemsInView(shown)) {
+    auto button = std::dynamic_pointer_cast<UIButton>(item.view);
+    if (!button) continue;
+    for (auto bar = button->superview(); bar; bar = bar->superview()) {
+      auto navigationBar = std::dynamic_pointer_cast<UINavigationBar>(bar);
+      if (navigationBar && navigationBar->leftButton() == button) return tap(shown, item);
+    }
+  }
+  return "the navigation bar offers nothing to go back to";
 }
 
 std::string NVXPlacePickerTestDriver::typeInSearch(const std::string& text) {

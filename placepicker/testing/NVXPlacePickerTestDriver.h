@@ -43,6 +43,9 @@ class NVXPlacePickerTestDriver {
   // Opens the text search (the Search button) unless it shows, and types the text into its
   // field. Its suggestions are then rows: tapRowNamed or tapRowAtIndex chooses one.
   std::string typeInSearch(const std::string& text);
+  // The navigation bar's left control: from the text search back to the picker, from the
+  // picker back out of it (the modal picker then reports a cancel).
+  std::string tapBack();
 
  private:
   std::shared_ptr<UIWindow> window() const;

@@ -23,7 +23,14 @@ std::shared_ptr<NVXCoordinateBounds> zurich() {
 
 class ConfiguredPicker : public FlowTestCase {
  protected:
-  ~ConfiguredPicker() override { NSBundle::setPreferredLanguagesOverride(std::nullopt); }
+  // A picker still showing holds itself: it is left the way a user leaves it.
+  ~ConfiguredPicker() override {
+    for (int step = 0; step < 3 && keyWindow(); ++step) {
+      driver.tapBack();
+      advance(1.0);
+    }
+    NSBundle::setPreferredLanguagesOverride(std::nullopt);
+  }
 
   void ask(NVXPlacePickerSettings settings, std::shared_ptr<NVXCoordinateBounds> viewport = zurich()) {
     auto config =
@@ -177,6 +184,9 @@ TEST_F(ConfiguredPicker, TheDriverSaysWhenThereIsNoSearch) {
   advance(1.0);
   EXPECT_EQ(driver.typeInSearch("Lin"),
             "there is no Search button (the configuration's search type is 0)");
+  EXPECT_EQ(driver.tapBack(), "");
+  advance(1.0);
+  EXPECT_EQ(keyWindow(), nullptr) << "going back leaves the modal picker";
 }
 
 }  // namespace
