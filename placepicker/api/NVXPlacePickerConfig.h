@@ -13,7 +13,8 @@
 struct NVXPlacePickerSettings {
   // The language of the picker's texts and of the places' localized texts (country names in
   // addresses), as a language tag ("de", "pt-BR"); empty: the device's languages. A language
-  // the picker has no texts for shows them in English.
+  // the picker has no texts for shows them in English; one that is no language tag (a '/' or
+  // '.' in it, say) is logged and left out.
   std::string language{};
   // What supplies the device location the map follows; null: NVXLocationSource::sharedSource().
   std::shared_ptr<NVXLocationSource> locationSource{};

@@ -12,6 +12,7 @@
 #include "platform/uikit/UIAccessibility.h"
 #include "sdk/places/NVXPlacesErrors.h"
 #include "tests/flows/FlowTestCase.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -124,6 +125,23 @@ TEST(NVXPickerLanguageScope, TheNewestLivingScopeWinsAndTheLastGoneRestores) {
   EXPECT_EQ(NSBundle::preferredLanguages().front(), "fr");
   second.reset();
   EXPECT_EQ(NSBundle::preferredLanguagesOverride(), std::nullopt);
+}
+
+TEST(NVXPlacePickerSettings, TakesLanguageTagsAndRefusesAnythingThatWouldBeAPath) {
+  for (const char* tag : {"de", "pt-BR", "zh_Hant_TW", "es-419"}) {
+    EXPECT_EQ(NVXPlacePickerConfig::initWithViewportSearchTypeSettings(nullptr, 1, {.language = tag})
+                  ->language(),
+              tag);
+  }
+  for (const char* bad : {"../../etc", "de/../fr", "de.lproj", "-de", "de-", "de--CH", "1de",
+                          "d e", "deutschland-schweiz"}) {
+    LogCapture log;
+    EXPECT_EQ(NVXPlacePickerConfig::initWithViewportSearchTypeSettings(nullptr, 1, {.language = bad})
+                  ->language(),
+              "")
+        << bad;
+    EXPECT_EQ(log.countContaining("is not a language tag"), 1u) << bad;
+  }
 }
 
 TEST_F(ConfiguredPicker, DefaultsAreTheSharedClientAndSource) {
