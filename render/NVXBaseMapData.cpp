@@ -146,7 +146,13 @@ NVXBaseMapData::NVXBaseMapData(NVXBaseMapSources sources) : sources_(std::move(s
 std::string NVXBaseMapData::defaultPackagesPath() {
   const char* fromEnvironment = std::getenv("NVX_BASE_MAP_PACKAGES");
   if (fromEnvironment && *fromEnvironment) return fromEnvironment;
-  return NVX_DEFAULT_BASE_MAP_PACKAGES;
+  // The source tree's data for programs built there; the installed copy for an application
+  // built against the installed package, far from any source tree.
+  std::error_code error;
+  if (std::filesystem::is_directory(NVX_DEFAULT_BASE_MAP_PACKAGES, error) ||
+      !std::filesystem::is_directory(NVX_INSTALLED_BASE_MAP_PACKAGES, error))
+    return NVX_DEFAULT_BASE_MAP_PACKAGES;
+  return NVX_INSTALLED_BASE_MAP_PACKAGES;
 }
 
 std::string NVXBaseMapData::defaultAtlasPath() {

@@ -72,7 +72,8 @@ struct NVXBaseMapSources {
 class NVXBaseMapData final : public NSObject {
  public:
   // The folder in NVX_BASE_MAP_PACKAGES when it is set and not empty, else where
-  // tools/setup-render-data.sh installs the packages.
+  // tools/setup-render-data.sh installs the packages in the source tree, else (no such folder)
+  // where make install put them.
   static std::string defaultPackagesPath();
   // The folder in the environment variable NVX_WORLD_ATLAS when it is set and not empty,
   // else the world-atlas package in defaultPackagesPath().
