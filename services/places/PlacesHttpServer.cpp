@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "services/places/PlacesRoutes.h"
 
 namespace {
@@ -88,9 +91,14 @@ int PlacesHttpServer::bind(const std::string& host, int port) {
 }
 
 bool PlacesHttpServer::run() {
+  started_ = true;
   return server_->listen_after_bind();
 }
 
 void PlacesHttpServer::stop() {
-  if (server_->is_running()) server_->stop();
+  if (!started_.exchange(false)) return;
+  // run() has begun; the library marks itself running a moment later (at most ~1 s here).
+  for (int tries = 0; tries < 1000 && !server_->is_running(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,11 @@ class PlacesHttpServer {
   int bind(const std::string& host, int port);
   // Serves until stop(); returns false when it could not serve.
   bool run();
-  // From any thread.
+  // From any thread; waits until run() has begun, so that a stop never comes too early.
   void stop();
 
  private:
   std::shared_ptr<const PlacesRoutes> routes_;
   std::unique_ptr<httplib::Server> server_;
+  std::atomic<bool> started_{false};
 };
