@@ -70,6 +70,8 @@ struct PlacesStorage::Target {
     auto connection = std::make_unique<pqxx::connection>(connectionString);
     // A query that hangs must not hold a request thread for long.
     pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
+    // Plans made for each text: how many places a prefix matches decides the best plan.
+    pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_custom_plan");
     connection->prepare("nearest", PlacesQueries::kNearest);
     connection->prepare("place", PlacesQueries::kPlaceWithID);
     connection->prepare("search", PlacesQueries::kSearch);
@@ -151,10 +153,10 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
   auto candidates = read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
-        // Twice as many as asked: the index orders by spheroid distance, the answer by
-        // great-circle distance, and the two may swap places at the edge.
+        // A few more than asked: places at (nearly) the same distance may swap by rounding at
+        // the edge of the answer.
         pqxx::result rows =
-            transaction.exec_prepared("nearest", latitude, longitude, int(count * 2 + 4));
+            transaction.exec_prepared("nearest", latitude, longitude, int(count + 8));
         std::vector<PlacesNeighbour> places;
         places.reserve(rows.size());
         for (const auto& row : rows) places.push_back({placeFromRow(row), 0});
