@@ -30,21 +30,29 @@ inline constexpr const char* kPlaceWithID =
 #define NVX_SEARCH_MATCH                                            \
   " search @@ nvx_prefix_query($1::text)"                           \
   " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
+// The same match, in a form no index answers: for the parts limited by bounds, where the
+// bounds' index finds fewer places than a one- or two-character prefix matches.
+#define NVX_SEARCH_MATCH_UNINDEXED                                  \
+  " (search @@ nvx_prefix_query($1::text)) IS TRUE"                 \
+  " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
 #define NVX_IN_BOX(s, w, n, e)                                                                \
   "(geom && ST_MakeEnvelope(" w ", " s ", CASE WHEN " w " <= " e " THEN " e " ELSE 180 END, " n \
   ", 4326) OR (" w " > " e " AND geom && ST_MakeEnvelope(-180, " s ", " e ", " n ", 4326)))"
 #define NVX_INSIDE NVX_IN_BOX("$4::float8", "$5::float8", "$6::float8", "$7::float8")
 #define NVX_NEAR NVX_IN_BOX("$8::float8", "$9::float8", "$10::float8", "$11::float8")
-#define NVX_SEARCH_PART(group, where)                                                      \
+#define NVX_SEARCH_PART(group, match, where)                                               \
   "(SELECT place_id, name, address, lat, lon, types, attributions, radius_m, row_order, " \
   group " AS place_group, user_place FROM places WHERE"                                   \
-  NVX_SEARCH_MATCH "AND " where " ORDER BY user_place DESC, row_order LIMIT $12::int)"
-inline constexpr const char* kSearch =
-    "SELECT " NVX_PLACE_COLUMNS " FROM ("
-    NVX_SEARCH_PART("0", "$3::bool AND " NVX_INSIDE) " UNION ALL "
-    NVX_SEARCH_PART("1", "$3::bool AND " NVX_NEAR " AND NOT " NVX_INSIDE) " UNION ALL "
-    NVX_SEARCH_PART("2", "NOT ($3::bool AND " NVX_NEAR ")")
-    ") AS found ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int";
+  match "AND " where " ORDER BY user_place DESC, row_order LIMIT $12::int)"
+#define NVX_SEARCH(boundedMatch)                                                              \
+  "SELECT " NVX_PLACE_COLUMNS " FROM ("                                                       \
+  NVX_SEARCH_PART("0", boundedMatch, "$3::bool AND " NVX_INSIDE) " UNION ALL "                \
+  NVX_SEARCH_PART("1", boundedMatch, "$3::bool AND " NVX_NEAR " AND NOT " NVX_INSIDE)         \
+  " UNION ALL " NVX_SEARCH_PART("2", NVX_SEARCH_MATCH, "NOT ($3::bool AND " NVX_NEAR ")")     \
+  ") AS found ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int"
+inline constexpr const char* kSearch = NVX_SEARCH(NVX_SEARCH_MATCH);
+// For texts of one or two characters.
+inline constexpr const char* kSearchShort = NVX_SEARCH(NVX_SEARCH_MATCH_UNINDEXED);
 
 inline constexpr const char* kPing = "SELECT 1";
 
