@@ -110,10 +110,8 @@ TEST_F(NVXPlacesImportToolTest, YourOwnPlacesSurviveARebuildUntilYouRemoveThem) 
 
 TEST_F(NVXPlacesImportToolTest, PlacesImportedBeforeTheyWereKeptApartSurviveTheFirstRebuild) {
   ASSERT_EQ(buildOpenData().status, 0);
-  std::string cafes = folder_.write("cafes.csv", "id,name,lat,lon,category
-"
-                                                 "odeon,Cafe Odeon,47.36694,8.54556,cafe
-");
+  std::string cafes = folder_.write("cafes.csv", "id,name,lat,lon,category\n"
+                                                 "odeon,Cafe Odeon,47.36694,8.54556,cafe\n");
   ASSERT_EQ(runImportTool({"user", "--db", database_, cafes}).status, 0);
   // A database from before: its user's places only after the open data's rows, no store.
   std::filesystem::remove(folder_.string() + "/places.user.db");
