@@ -8,8 +8,6 @@
 namespace {
 
 constexpr std::size_t kMaxLength = std::numeric_limits<uint16_t>::max();
-// Places kept made: about a megabyte of them.
-constexpr std::size_t kCacheSlots = 4096;
 
 std::vector<std::string> splitTypes(std::string_view types) {
   std::vector<std::string> list;
@@ -93,10 +91,16 @@ std::string_view NVXPlaceStore::nameAt(std::size_t index) const {
 }
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::placeAt(std::size_t index) const {
-  if (cache_.empty()) cache_.resize(kCacheSlots);
-  CachedPlace& slot = cache_[index % kCacheSlots];
-  if (!slot.place || slot.index != index) slot = {index, makePlaceAt(index)};
-  return slot.place;
+  std::call_once(madeOnce_, [this] {
+    made_.reset(new std::atomic<std::shared_ptr<NVXPlace>>[entries_.size()]);
+  });
+  auto& slot = made_[index];
+  if (auto place = slot.load(std::memory_order_acquire)) return place;
+  // Two threads may make the same place at once; the first one stored is the one kept.
+  auto place = makePlaceAt(index);
+  std::shared_ptr<NVXPlace> stored;
+  if (slot.compare_exchange_strong(stored, place, std::memory_order_acq_rel)) return place;
+  return stored;
 }
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
@@ -114,7 +118,7 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
 }
 
 std::size_t NVXPlaceStore::memoryBytes() const {
-  std::size_t bytes = cache_.capacity() * sizeof(CachedPlace) +
+  std::size_t bytes = (made_ ? entries_.size() * sizeof(made_[0]) : 0) +
                       entries_.capacity() * sizeof(Entry) +
                       coordinates_.capacity() * sizeof(CLLocationCoordinate2D) + text_.capacity();
   for (const auto* lists : {&typeLists_, &attributionLists_}) {

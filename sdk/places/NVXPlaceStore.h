@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,11 @@
 // address, and the distinct type and attribution lists shared. Places are kept in the order
 // they are added, which must be rising row ID.
 //
-// NVXPlace objects are made on demand and the last few thousand kept: a picker asks around the
-// same spot again and again as the map moves, and places are immutable. One thread at a time.
+// NVXPlace objects are made on demand and kept, each once made (places are immutable, and a
+// picker asks around the same spots again and again): a snap answer then shares its twenty
+// places instead of copying their texts. That costs a slot of 16 bytes a place and the places
+// made, at most the database's. Adding places is for one thread before any is read; reading
+// (placeAt included) is safe from several threads at once.
 class NVXLocalizedCountryNames;
 
 class NVXPlaceStore final : public NSObject {
@@ -77,10 +82,7 @@ class NVXPlaceStore final : public NSObject {
   std::map<std::string, uint32_t, std::less<>> typeListIndices_;
   std::vector<NVXPlace::SharedTexts> attributionLists_;
   std::shared_ptr<const NVXLocalizedCountryNames> countryNames_;
-  // Direct-mapped by index: a place evicts the one sharing its slot.
-  struct CachedPlace {
-    std::size_t index;
-    std::shared_ptr<NVXPlace> place;
-  };
-  mutable std::vector<CachedPlace> cache_;
+  // By index, made on first use; a slot is filled once and then only read.
+  mutable std::once_flag madeOnce_;
+  mutable std::unique_ptr<std::atomic<std::shared_ptr<NVXPlace>>[]> made_;
 };

@@ -1,11 +1,13 @@
 #include "sdk/places/NVXPlacesDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXGeodesy.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
 #include "sdk/places/NVXLocalizedCountryNames.h"
 #include "sdk/places/NVXPlaceStore.h"
@@ -194,11 +196,21 @@ double NVXPlacesDatabase::weightFor(double metres, double radiusMetres) {
   return 1 / (1 + r * r);
 }
 
+bool NVXPlacesDatabase::isWithin(CLLocationCoordinate2D coordinate,
+                                 const NVXPlacesSpatialIndex::Neighbour& place,
+                                 double limitMetres) const {
+  // The index's metres come from the chord, a hair from NVXGreatCircleDistance's; right at the
+  // limit the formula every other part uses decides.
+  if (std::abs(place.metres - limitMetres) > 1e-6 * limitMetres + 1e-6)
+    return place.metres <= limitMetres;
+  return NVXGreatCircleDistance(coordinate, store_->coordinates()[place.index]) <= limitMetres;
+}
+
 void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Snap& snap) const {
   index_->nearestCountInto(coordinate, kMaxResults, snap.nearest);
   snap.focused.reset();
   for (const auto& neighbour : snap.nearest) {
-    if (neighbour.metres <= store_->radiusMetresAt(neighbour.index)) {
+    if (isWithin(coordinate, neighbour, store_->radiusMetresAt(neighbour.index))) {
       snap.focused = neighbour.index;
       break;
     }
@@ -239,7 +251,7 @@ std::shared_ptr<NVXPlaceLikelihoodList> NVXPlacesDatabase::currentPlaceWithLocat
   std::vector<NVXPlacesSpatialIndex::Neighbour> nearby;
   index_->nearestCountInto(coordinate, kMaxResults, nearby);
   std::erase_if(nearby, [&](const NVXPlacesSpatialIndex::Neighbour& place) {
-    return place.metres > kCurrentPlaceReach * store_->radiusMetresAt(place.index);
+    return !isWithin(coordinate, place, kCurrentPlaceReach * store_->radiusMetresAt(place.index));
   });
   // Most likely first; stable, so that equally likely places stay nearest first.
   std::stable_sort(nearby.begin(), nearby.end(), [&](const auto& a, const auto& b) {

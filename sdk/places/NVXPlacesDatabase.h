@@ -23,7 +23,9 @@ class NVXSQLiteStatement;
 
 // A places database file opened for queries: its places loaded into memory with a spatial
 // index over them (NVXPlacesSpatialIndex), names matched through the file's FTS5 index.
-// Answers synchronously; one thread at a time (NVXEmbeddedPlacesBackend runs it on its worker).
+// Answers synchronously. Snaps, current places and places in an area may be asked from several
+// threads at once; text searches and reloading one thread at a time (NVXEmbeddedPlacesBackend
+// runs them on its worker).
 //
 // Nearest places come from memory rather than an SQLite R*Tree because it measured so much
 // faster: on the full open data (143,000 places) the index answers a snap in about 4 us, a
@@ -108,6 +110,10 @@ class NVXPlacesDatabase final : public NSObject {
   std::vector<std::shared_ptr<NVXPlaceLikelihood>> likelihoodsFor(
       const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const;
   static double weightFor(double metres, double radiusMetres);
+  // Whether the place lies within `limitMetres` of the coordinate, as NVXGreatCircleDistance
+  // says.
+  bool isWithin(CLLocationCoordinate2D coordinate, const NVXPlacesSpatialIndex::Neighbour& place,
+                double limitMetres) const;
 
   std::string path_;
   std::shared_ptr<NVXSQLiteDatabase> connection_;

@@ -1,6 +1,7 @@
 #include "sdk/places/NVXPlacesSpatialIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -10,19 +11,23 @@
 
 namespace {
 
-// Points per leaf at most: small enough that a leaf is a few cache lines, large enough that
-// the tree stays shallow.
-constexpr std::size_t kLeafSize = 16;
 // Halves of the tree larger than this are built on threads of their own.
 constexpr std::size_t kParallelBuildSize = 1 << 20;
 // Candidates gathered beyond those asked for, so that one pass almost always settles the order.
 constexpr std::size_t kExtraCandidates = 4;
 // Chord and great-circle distance are computed differently and may disagree by rounding (about
-// 1e-16 of the earth's radius). Candidates within this margin of the last place asked for are
-// ranked by great-circle distance; the answer is settled when the first candidate left out is
-// beyond twice the margin. Squared chord lengths, relative and absolute parts.
+// 1e-16 of the earth's radius). Candidates within this margin of each other are ranked by
+// great-circle distance; the answer is settled when the first candidate left out is beyond
+// twice the margin from the last one asked for. Squared chord lengths, relative and absolute.
 constexpr double kRelativeMargin = 1e-8;
 constexpr double kAbsoluteMargin = 1e-24;
+// Beyond a squared chord of 2 (a quarter of the globe) asin loses digits near the antipode;
+// distances there come from NVXGreatCircleDistance.
+constexpr double kChordMetresLimit = 2;
+// Candidates kept on the stack; larger requests use the heap.
+constexpr std::size_t kInlineCandidates = 64;
+// Where unused lanes of a leaf lie: farther from any unit vector than the sphere is wide.
+constexpr float kFarAway = 4;
 
 double radians(double degrees) {
   return degrees * std::numbers::pi / 180.0;
@@ -40,34 +45,62 @@ float roundedUp(double value) {
                          : rounded;
 }
 
+// A bound on the squared single-precision distance from the query to any point whose exact
+// squared chord is below `squared`: coordinates rounded to float move each point and the
+// query by at most 2^-25 per axis (1.04e-7 in all for both), and the float arithmetic adds a
+// few units in the last place, covered by the relative part.
+float singlePrecisionBound(double squared) {
+  if (!(squared < std::numeric_limits<double>::infinity()))
+    return std::numeric_limits<float>::infinity();
+  double reach = std::sqrt(squared) * (1 + 1e-6) + 2.5e-7;
+  return roundedUp(reach * reach);
+}
+
 }  // namespace
 
+// The nearest candidates so far by squared chord, nearest first.
 struct NVXPlacesSpatialIndex::Candidates {
   struct Entry {
     double squaredChord;
     uint32_t position;
   };
 
-  explicit Candidates(std::size_t capacity) : capacity(capacity) { entries.reserve(capacity); }
+  explicit Candidates(std::size_t capacity) : capacity(capacity) {
+    if (capacity > kInlineCandidates) {
+      heap.resize(capacity);
+      entries = heap.data();
+    } else {
+      entries = inline_.data();
+    }
+  }
 
   double worst() const {
-    return entries.size() < capacity ? std::numeric_limits<double>::infinity()
-                                     : entries.back().squaredChord;
+    return size < capacity ? std::numeric_limits<double>::infinity()
+                           : entries[size - 1].squaredChord;
   }
 
   void offer(double squaredChord, uint32_t position) {
-    if (entries.size() == capacity) {
-      if (!(squaredChord < entries.back().squaredChord)) return;
-      entries.pop_back();
+    if (size == capacity) {
+      if (!(squaredChord < entries[size - 1].squaredChord)) return;
+      --size;
     }
-    auto at = entries.end();
-    while (at != entries.begin() && (at - 1)->squaredChord > squaredChord)
+    std::size_t at = size;
+    while (at > 0 && entries[at - 1].squaredChord > squaredChord) {
+      entries[at] = entries[at - 1];
       --at;
-    entries.insert(at, {squaredChord, position});
+    }
+    entries[at] = {squaredChord, position};
+    ++size;
+    if (size == capacity) bound = singlePrecisionBound(entries[size - 1].squaredChord);
   }
 
   std::size_t capacity;
-  std::vector<Entry> entries;
+  std::size_t size = 0;
+  // Points whose single-precision squared distance is at or beyond this cannot enter.
+  float bound = std::numeric_limits<float>::infinity();
+  Entry* entries;
+  std::array<Entry, kInlineCandidates> inline_;
+  std::vector<Entry> heap;
 };
 
 namespace {
@@ -104,7 +137,9 @@ void NVXPlacesSpatialIndex::build(const std::vector<CLLocationCoordinate2D>& coo
   leafDepth_ = 0;
   while (((n + (std::size_t(1) << leafDepth_) - 1) >> leafDepth_) > kLeafSize)
     ++leafDepth_;
+  firstLeaf_ = (std::size_t(1) << leafDepth_) - 1;
   boxes_.resize((std::size_t(2) << leafDepth_) - 1);
+  leaves_.resize(std::size_t(1) << leafDepth_);
   buildNode(0, items.data(), items.data() + n, 0);
 
   points_.resize(n);
@@ -133,7 +168,17 @@ void NVXPlacesSpatialIndex::buildNode(std::size_t node, Item* begin, Item* end, 
     box.low[axis] = begin == end ? INFINITY : roundedDown(low[axis]);
     box.high[axis] = begin == end ? -INFINITY : roundedUp(high[axis]);
   }
-  if (depth == leafDepth_) return;
+  if (depth == leafDepth_) {
+    Leaf& leaf = leaves_[node - firstLeaf_];
+    for (std::size_t i = 0; i < kLeafSize; ++i) {
+      Quad& quad = leaf.quads[i / 4];
+      bool used = begin + i < end;
+      quad.x[i % 4] = used ? static_cast<float>(begin[i].point.x) : kFarAway;
+      quad.y[i % 4] = used ? static_cast<float>(begin[i].point.y) : kFarAway;
+      quad.z[i % 4] = used ? static_cast<float>(begin[i].point.z) : kFarAway;
+    }
+    return;
+  }
 
   int axis = 0;
   for (int a = 1; a < 3; ++a) {
@@ -165,20 +210,48 @@ inline __attribute__((always_inline)) double squaredDistanceToBox(const Box& box
   return dx * dx + dy * dy + dz * dz;
 }
 
+// Four lanes of single precision; the compiler maps it to the machine's vector registers
+// (SSE on x86-64, NEON on ARM) or to scalar code.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
 }  // namespace
+
+void NVXPlacesSpatialIndex::scanLeaf(std::size_t node, std::size_t begin, std::size_t end,
+                                     const Point& query, Candidates& candidates) const {
+  const Leaf& leaf = leaves_[node - firstLeaf_];
+  const float qx = static_cast<float>(query.x), qy = static_cast<float>(query.y),
+              qz = static_cast<float>(query.z);
+  const Lanes x = {qx, qx, qx, qx}, y = {qy, qy, qy, qy}, z = {qz, qz, qz, qz};
+  for (std::size_t first = 0; begin + first < end; first += 4) {
+    const Quad& quad = leaf.quads[first / 4];
+    Lanes px, py, pz;
+    __builtin_memcpy(&px, quad.x, sizeof px);
+    __builtin_memcpy(&py, quad.y, sizeof py);
+    __builtin_memcpy(&pz, quad.z, sizeof pz);
+    Lanes dx = px - x, dy = py - y, dz = pz - z;
+    Lanes squared = dx * dx + dy * dy + dz * dz;
+    const float b = candidates.bound;
+    LaneMask near = squared < Lanes{b, b, b, b};
+    if (!(near[0] | near[1] | near[2] | near[3])) continue;
+    // Unused lanes are far away, but an open list (bound infinite) takes anything.
+    std::size_t lanes = std::min<std::size_t>(4, end - begin - first);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      if (!near[lane] || !(squared[lane] < candidates.bound)) continue;
+      std::size_t i = begin + first + lane;
+      const Point& p = points_[i];
+      double ex = p.x - query.x, ey = p.y - query.y, ez = p.z - query.z;
+      double exact = ex * ex + ey * ey + ez * ez;
+      if (exact < candidates.worst()) candidates.offer(exact, static_cast<uint32_t>(i));
+    }
+  }
+}
 
 void NVXPlacesSpatialIndex::searchNode(std::size_t node, std::size_t begin, std::size_t end,
                                        unsigned depth, const Point& query,
                                        Candidates& candidates) const {
   if (depth == leafDepth_) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const Point& p = points_[i];
-      double dx = p.x - query.x;
-      double dy = p.y - query.y;
-      double dz = p.z - query.z;
-      double squared = dx * dx + dy * dy + dz * dz;
-      if (squared < candidates.worst()) candidates.offer(squared, static_cast<uint32_t>(i));
-    }
+    scanLeaf(node, begin, end, query, candidates);
     return;
   }
   std::size_t mid = begin + (end - begin) / 2;
@@ -211,23 +284,43 @@ void NVXPlacesSpatialIndex::nearestCountInto(CLLocationCoordinate2D coordinate, 
   for (;;) {
     Candidates candidates(capacity);
     searchNode(0, 0, n, 0, query, candidates);
-    double last = candidates.entries[wanted - 1].squaredChord;
-    bool settled = capacity == n || candidates.entries.back().squaredChord >
+    const auto* entries = candidates.entries;
+    double last = entries[wanted - 1].squaredChord;
+    bool settled = capacity == n || entries[candidates.size - 1].squaredChord >
                                         last * (1 + 2 * kRelativeMargin) + 2 * kAbsoluteMargin;
-    if (settled) {
-      double limit = last * (1 + kRelativeMargin) + kAbsoluteMargin;
-      for (const auto& entry : candidates.entries) {
-        if (entry.squaredChord > limit) break;
-        out.push_back({indices_[entry.position],
-                       NVXGreatCircleDistance(coordinate, coordinates_[entry.position])});
-      }
-      break;
+    if (!settled) {
+      capacity = std::min(capacity * 2, n);
+      continue;
     }
-    capacity = std::min(capacity * 2, n);
+    double limit = last * (1 + kRelativeMargin) + kAbsoluteMargin;
+    std::size_t kept = 0;
+    while (kept < candidates.size && entries[kept].squaredChord <= limit)
+      ++kept;
+    // Runs of candidates within the margin of the one before: ranked by great-circle distance
+    // and index, as a scan of every place would; a candidate alone is ranked by its chord.
+    for (std::size_t first = 0; first < kept;) {
+      std::size_t past = first + 1;
+      while (past < kept && entries[past].squaredChord <= entries[past - 1].squaredChord *
+                                                                  (1 + kRelativeMargin) +
+                                                              kAbsoluteMargin)
+        ++past;
+      if (past == first + 1 && entries[first].squaredChord <= kChordMetresLimit) {
+        out.push_back({indices_[entries[first].position],
+                       2 * kNVXEarthRadiusMetres *
+                           std::asin(std::sqrt(entries[first].squaredChord) / 2)});
+      } else {
+        std::size_t runStart = out.size();
+        for (std::size_t i = first; i < past; ++i)
+          out.push_back({indices_[entries[i].position],
+                         NVXGreatCircleDistance(coordinate, coordinates_[entries[i].position])});
+        std::sort(out.begin() + runStart, out.end(), [](const Neighbour& a, const Neighbour& b) {
+          return a.metres != b.metres ? a.metres < b.metres : a.index < b.index;
+        });
+      }
+      first = past;
+    }
+    break;
   }
-  std::sort(out.begin(), out.end(), [](const Neighbour& a, const Neighbour& b) {
-    return a.metres != b.metres ? a.metres < b.metres : a.index < b.index;
-  });
   out.resize(wanted);
 }
 
@@ -241,5 +334,6 @@ std::vector<NVXPlacesSpatialIndex::Neighbour> NVXPlacesSpatialIndex::nearestCoun
 std::size_t NVXPlacesSpatialIndex::memoryBytes() const {
   return points_.capacity() * sizeof(Point) +
          coordinates_.capacity() * sizeof(CLLocationCoordinate2D) +
-         indices_.capacity() * sizeof(uint32_t) + boxes_.capacity() * sizeof(Box);
+         indices_.capacity() * sizeof(uint32_t) + boxes_.capacity() * sizeof(Box) +
+         leaves_.capacity() * sizeof(Leaf);
 }

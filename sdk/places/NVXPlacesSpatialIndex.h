@@ -14,11 +14,19 @@
 //
 // Answers are exact: the same places in the same order as computing NVXGreatCircleDistance to
 // every coordinate and sorting by (distance, index). The tree finds a few more candidates than
-// asked by chord distance, then ranks them by great-circle distance; when rounding could make
-// the two orders disagree at the edge of the answer (points at the same distance), it widens
-// the search until the answer is settled.
+// asked by chord distance and ranks them by it; only where rounding could make chord and
+// great-circle order disagree (points at the same distance, give or take 1e-8) are those
+// candidates ranked by NVXGreatCircleDistance, and when such a tie sits at the edge of the
+// answer the search widens until it is settled. Metres come from the chord (2R asin(c / 2)),
+// within a micrometre of NVXGreatCircleDistance, and from NVXGreatCircleDistance itself for
+// tied candidates and beyond a quarter of the globe.
 //
-// Immutable once built; safe to search from several threads.
+// The leaves keep their points twice: in single precision, four at a time axis by axis, so a
+// leaf is scanned in one pass over two or three cache lines with a conservative bound, and in
+// double precision apart, read only for the points that pass it.
+//
+// Immutable once built; safe to search from several threads. A search allocates nothing
+// unless `out` must grow or more than 60 places are asked.
 class NVXPlacesSpatialIndex final : public NSObject {
  public:
   struct Neighbour {
@@ -41,6 +49,8 @@ class NVXPlacesSpatialIndex final : public NSObject {
   // Bytes held by the tree, for memory reports.
   std::size_t memoryBytes() const;
 
+  static constexpr std::size_t kLeafSize = 16;
+
  private:
   struct Point {
     double x, y, z;
@@ -48,6 +58,13 @@ class NVXPlacesSpatialIndex final : public NSObject {
   struct Box {
     float low[3];
     float high[3];
+  };
+  // Four points of a leaf, axis by axis; unused lanes lie far outside the sphere.
+  struct Quad {
+    float x[4], y[4], z[4];
+  };
+  struct alignas(64) Leaf {
+    Quad quads[kLeafSize / 4];
   };
   struct Item {
     Point point;
@@ -60,6 +77,8 @@ class NVXPlacesSpatialIndex final : public NSObject {
   void buildNode(std::size_t node, Item* begin, Item* end, unsigned depth);
   void searchNode(std::size_t node, std::size_t begin, std::size_t end, unsigned depth,
                   const Point& query, Candidates& candidates) const;
+  void scanLeaf(std::size_t node, std::size_t begin, std::size_t end, const Point& query,
+                Candidates& candidates) const;
 
   // In tree order: each leaf's points are contiguous.
   std::vector<Point> points_;
@@ -67,5 +86,8 @@ class NVXPlacesSpatialIndex final : public NSObject {
   std::vector<uint32_t> indices_;
   // Heap-ordered nodes (children of n are 2n+1 and 2n+2), every leaf at depth leafDepth_.
   std::vector<Box> boxes_;
+  // By leaf, left to right: leaf node n is leaves_[n - firstLeaf_].
+  std::vector<Leaf> leaves_;
+  std::size_t firstLeaf_ = 0;
   unsigned leafDepth_ = 0;
 };
