@@ -45,23 +45,34 @@ float roundedUp(double value) {
                          : rounded;
 }
 
-// A bound on the squared single-precision distance from the query to any point whose exact
-// squared chord is below `squared`: coordinates rounded to float move each point and the
-// query by at most 2^-25 per axis (1.04e-7 in all for both), and the float arithmetic adds a
-// few units in the last place, covered by the relative part.
-float singlePrecisionBound(double squared) {
-  if (!(squared < std::numeric_limits<double>::infinity()))
-    return std::numeric_limits<float>::infinity();
-  double reach = std::sqrt(squared) * (1 + 1e-6) + 2.5e-7;
-  return roundedUp(reach * reach);
+// How far a single-precision distance may be from the exact chord: rounding to float moves
+// each point and the query by at most 2^-25 per axis (1.04e-7 for both, in all), and the float
+// arithmetic adds a few units in the last place, covered by the relative part.
+constexpr double kSingleAbsoluteError = 1.1e-7;
+constexpr double kSingleRelativeError = 1e-6;
+
+// The smallest exact squared chord a point at single-precision squared distance `squared` can
+// have, and the largest.
+double exactAtLeast(float squared) {
+  double d = std::sqrt(double(squared)) * (1 - kSingleRelativeError) - kSingleAbsoluteError;
+  return d > 0 ? d * d : 0;
 }
+double exactAtMost(float squared) {
+  double d = std::sqrt(double(squared)) * (1 + kSingleRelativeError) + kSingleAbsoluteError;
+  return d * d;
+}
+
+struct ExactEntry {
+  double squaredChord;
+  uint32_t position;
+};
 
 }  // namespace
 
-// The nearest candidates so far by squared chord, nearest first.
+// The nearest candidates so far by single-precision squared distance, nearest first.
 struct NVXPlacesSpatialIndex::Candidates {
   struct Entry {
-    double squaredChord;
+    float squared;
     uint32_t position;
   };
 
@@ -74,30 +85,24 @@ struct NVXPlacesSpatialIndex::Candidates {
     }
   }
 
-  double worst() const {
-    return size < capacity ? std::numeric_limits<double>::infinity()
-                           : entries[size - 1].squaredChord;
+  // Points at or beyond this (single precision, squared) cannot enter.
+  float worst() const {
+    return size < capacity ? std::numeric_limits<float>::infinity() : entries[size - 1].squared;
   }
 
-  void offer(double squaredChord, uint32_t position) {
-    if (size == capacity) {
-      if (!(squaredChord < entries[size - 1].squaredChord)) return;
-      --size;
-    }
+  void offer(float squared, uint32_t position) {
+    if (size == capacity) --size;
     std::size_t at = size;
-    while (at > 0 && entries[at - 1].squaredChord > squaredChord) {
+    while (at > 0 && entries[at - 1].squared > squared) {
       entries[at] = entries[at - 1];
       --at;
     }
-    entries[at] = {squaredChord, position};
+    entries[at] = {squared, position};
     ++size;
-    if (size == capacity) bound = singlePrecisionBound(entries[size - 1].squaredChord);
   }
 
   std::size_t capacity;
   std::size_t size = 0;
-  // Points whose single-precision squared distance is at or beyond this cannot enter.
-  float bound = std::numeric_limits<float>::infinity();
   Entry* entries;
   std::array<Entry, kInlineCandidates> inline_;
   std::vector<Entry> heap;
@@ -231,18 +236,14 @@ void NVXPlacesSpatialIndex::scanLeaf(std::size_t node, std::size_t begin, std::s
     __builtin_memcpy(&pz, quad.z, sizeof pz);
     Lanes dx = px - x, dy = py - y, dz = pz - z;
     Lanes squared = dx * dx + dy * dy + dz * dz;
-    const float b = candidates.bound;
-    LaneMask near = squared < Lanes{b, b, b, b};
+    const float w = candidates.worst();
+    LaneMask near = squared < Lanes{w, w, w, w};
     if (!(near[0] | near[1] | near[2] | near[3])) continue;
-    // Unused lanes are far away, but an open list (bound infinite) takes anything.
+    // Unused lanes are far away, but an open list (worst infinite) takes anything.
     std::size_t lanes = std::min<std::size_t>(4, end - begin - first);
     for (std::size_t lane = 0; lane < lanes; ++lane) {
-      if (!near[lane] || !(squared[lane] < candidates.bound)) continue;
-      std::size_t i = begin + first + lane;
-      const Point& p = points_[i];
-      double ex = p.x - query.x, ey = p.y - query.y, ez = p.z - query.z;
-      double exact = ex * ex + ey * ey + ez * ez;
-      if (exact < candidates.worst()) candidates.offer(exact, static_cast<uint32_t>(i));
+      if (squared[lane] < candidates.worst())
+        candidates.offer(squared[lane], static_cast<uint32_t>(begin + first + lane));
     }
   }
 }
@@ -257,18 +258,28 @@ void NVXPlacesSpatialIndex::searchNode(std::size_t node, std::size_t begin, std:
   std::size_t mid = begin + (end - begin) / 2;
   std::size_t left = 2 * node + 1;
   std::size_t right = left + 1;
+  if (depth + 1 == leafDepth_) {
+    // The leaves' points are wanted next unless both are pruned: fetch them with the boxes.
+    // The leaves are adjacent; a leaf's points take about two thirds of its lines.
+    const char* leaves = reinterpret_cast<const char*>(&leaves_[left - firstLeaf_]);
+    for (std::size_t line = 0; line < 2 * sizeof(Leaf); line += 64) {
+      if (line % sizeof(Leaf) < sizeof(Leaf) * 2 / 3 + 64) __builtin_prefetch(leaves + line);
+    }
+  }
   double leftDistance = squaredDistanceToBox(boxes_[left], query);
   double rightDistance = squaredDistanceToBox(boxes_[right], query);
+  // A subtree may hold a point that enters the list when its box is nearer than the exact
+  // chord the list's last point may have.
+  auto reachable = [&](double distance) {
+    float w = candidates.worst();
+    return w == std::numeric_limits<float>::infinity() || distance < exactAtMost(w);
+  };
   if (leftDistance <= rightDistance) {
-    if (leftDistance < candidates.worst())
-      searchNode(left, begin, mid, depth + 1, query, candidates);
-    if (rightDistance < candidates.worst())
-      searchNode(right, mid, end, depth + 1, query, candidates);
+    if (reachable(leftDistance)) searchNode(left, begin, mid, depth + 1, query, candidates);
+    if (reachable(rightDistance)) searchNode(right, mid, end, depth + 1, query, candidates);
   } else {
-    if (rightDistance < candidates.worst())
-      searchNode(right, mid, end, depth + 1, query, candidates);
-    if (leftDistance < candidates.worst())
-      searchNode(left, begin, mid, depth + 1, query, candidates);
+    if (reachable(rightDistance)) searchNode(right, mid, end, depth + 1, query, candidates);
+    if (reachable(leftDistance)) searchNode(left, begin, mid, depth + 1, query, candidates);
   }
 }
 
@@ -281,38 +292,55 @@ void NVXPlacesSpatialIndex::nearestCountInto(CLLocationCoordinate2D coordinate, 
   Point query = unitVector<Point>(coordinate);
 
   std::size_t capacity = std::min(wanted + kExtraCandidates, n);
+  std::array<ExactEntry, kInlineCandidates> inlineExact;
+  std::vector<ExactEntry> heapExact;
   for (;;) {
     Candidates candidates(capacity);
     searchNode(0, 0, n, 0, query, candidates);
-    const auto* entries = candidates.entries;
-    double last = entries[wanted - 1].squaredChord;
-    bool settled = capacity == n || entries[candidates.size - 1].squaredChord >
-                                        last * (1 + 2 * kRelativeMargin) + 2 * kAbsoluteMargin;
-    if (!settled) {
+    // The exact chords of the candidates, nearest first. Points left out are at least
+    // `leftOut` away: the single-precision distance of the last candidate, less its error.
+    ExactEntry* exact = inlineExact.data();
+    if (candidates.size > kInlineCandidates) {
+      heapExact.resize(candidates.size);
+      exact = heapExact.data();
+    }
+    for (std::size_t i = 0; i < candidates.size; ++i) {
+      uint32_t position = candidates.entries[i].position;
+      const Point& p = points_[position];
+      double dx = p.x - query.x, dy = p.y - query.y, dz = p.z - query.z;
+      exact[i] = {dx * dx + dy * dy + dz * dz, position};
+    }
+    std::sort(exact, exact + candidates.size, [](const ExactEntry& a, const ExactEntry& b) {
+      return a.squaredChord < b.squaredChord;
+    });
+    double leftOut = capacity == n ? std::numeric_limits<double>::infinity()
+                                   : exactAtLeast(candidates.entries[candidates.size - 1].squared);
+    double last = exact[wanted - 1].squaredChord;
+    if (!(leftOut > last * (1 + 2 * kRelativeMargin) + 2 * kAbsoluteMargin)) {
       capacity = std::min(capacity * 2, n);
       continue;
     }
     double limit = last * (1 + kRelativeMargin) + kAbsoluteMargin;
     std::size_t kept = 0;
-    while (kept < candidates.size && entries[kept].squaredChord <= limit)
+    while (kept < candidates.size && exact[kept].squaredChord <= limit)
       ++kept;
     // Runs of candidates within the margin of the one before: ranked by great-circle distance
     // and index, as a scan of every place would; a candidate alone is ranked by its chord.
     for (std::size_t first = 0; first < kept;) {
       std::size_t past = first + 1;
-      while (past < kept && entries[past].squaredChord <= entries[past - 1].squaredChord *
-                                                                  (1 + kRelativeMargin) +
-                                                              kAbsoluteMargin)
+      while (past < kept && exact[past].squaredChord <= exact[past - 1].squaredChord *
+                                                              (1 + kRelativeMargin) +
+                                                          kAbsoluteMargin)
         ++past;
-      if (past == first + 1 && entries[first].squaredChord <= kChordMetresLimit) {
-        out.push_back({indices_[entries[first].position],
+      if (past == first + 1 && exact[first].squaredChord <= kChordMetresLimit) {
+        out.push_back({indices_[exact[first].position],
                        2 * kNVXEarthRadiusMetres *
-                           std::asin(std::sqrt(entries[first].squaredChord) / 2)});
+                           std::asin(std::sqrt(exact[first].squaredChord) / 2)});
       } else {
         std::size_t runStart = out.size();
         for (std::size_t i = first; i < past; ++i)
-          out.push_back({indices_[entries[i].position],
-                         NVXGreatCircleDistance(coordinate, coordinates_[entries[i].position])});
+          out.push_back({indices_[exact[i].position],
+                         NVXGreatCircleDistance(coordinate, coordinates_[exact[i].position])});
         std::sort(out.begin() + runStart, out.end(), [](const Neighbour& a, const Neighbour& b) {
           return a.metres != b.metres ? a.metres < b.metres : a.index < b.index;
         });

@@ -49,7 +49,7 @@ class NVXPlacesSpatialIndex final : public NSObject {
   // Bytes held by the tree, for memory reports.
   std::size_t memoryBytes() const;
 
-  static constexpr std::size_t kLeafSize = 16;
+  static constexpr std::size_t kLeafSize = 32;
 
  private:
   struct Point {
