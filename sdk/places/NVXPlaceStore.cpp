@@ -92,15 +92,19 @@ std::string_view NVXPlaceStore::nameAt(std::size_t index) const {
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::placeAt(std::size_t index) const {
   std::call_once(madeOnce_, [this] {
-    made_.reset(new std::atomic<std::shared_ptr<NVXPlace>>[entries_.size()]);
+    made_.reset(new std::shared_ptr<NVXPlace>[entries_.size()]);
+    madeReady_.reset(new std::atomic<bool>[entries_.size()]());
   });
-  auto& slot = made_[index];
-  if (auto place = slot.load(std::memory_order_acquire)) return place;
-  // Two threads may make the same place at once; the first one stored is the one kept.
+  if (madeReady_[index].load(std::memory_order_acquire)) return made_[index];
+  // Made outside the lock; two threads may make the same place at once, and the first one
+  // stored is the one kept.
   auto place = makePlaceAt(index);
-  std::shared_ptr<NVXPlace> stored;
-  if (slot.compare_exchange_strong(stored, place, std::memory_order_acq_rel)) return place;
-  return stored;
+  std::lock_guard<std::mutex> lock(making_);
+  if (!madeReady_[index].load(std::memory_order_relaxed)) {
+    made_[index] = std::move(place);
+    madeReady_[index].store(true, std::memory_order_release);
+  }
+  return made_[index];
 }
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
@@ -118,7 +122,7 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
 }
 
 std::size_t NVXPlaceStore::memoryBytes() const {
-  std::size_t bytes = (made_ ? entries_.size() * sizeof(made_[0]) : 0) +
+  std::size_t bytes = (made_ ? entries_.size() * (sizeof(made_[0]) + sizeof(madeReady_[0])) : 0) +
                       entries_.capacity() * sizeof(Entry) +
                       coordinates_.capacity() * sizeof(CLLocationCoordinate2D) + text_.capacity();
   for (const auto* lists : {&typeLists_, &attributionLists_}) {

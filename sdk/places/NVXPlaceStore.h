@@ -21,7 +21,7 @@
 //
 // NVXPlace objects are made on demand and kept, each once made (places are immutable, and a
 // picker asks around the same spots again and again): a snap answer then shares its twenty
-// places instead of copying their texts. That costs a slot of 16 bytes a place and the places
+// places instead of copying their texts. That costs 17 bytes a place and the places
 // made, at most the database's. Adding places is for one thread before any is read; reading
 // (placeAt included) is safe from several threads at once.
 class NVXLocalizedCountryNames;
@@ -82,7 +82,10 @@ class NVXPlaceStore final : public NSObject {
   std::map<std::string, uint32_t, std::less<>> typeListIndices_;
   std::vector<NVXPlace::SharedTexts> attributionLists_;
   std::shared_ptr<const NVXLocalizedCountryNames> countryNames_;
-  // By index, made on first use; a slot is filled once and then only read.
+  // By index, made on first use. A slot is written once, under the mutex, before its flag is
+  // raised; after that it is only read, so readers take no lock.
   mutable std::once_flag madeOnce_;
-  mutable std::unique_ptr<std::atomic<std::shared_ptr<NVXPlace>>[]> made_;
+  mutable std::mutex making_;
+  mutable std::unique_ptr<std::shared_ptr<NVXPlace>[]> made_;
+  mutable std::unique_ptr<std::atomic<bool>[]> madeReady_;
 };
