@@ -52,6 +52,22 @@ class NVXPlaceStore final : public NSObject {
   std::string_view nameAt(std::size_t index) const;
 
   std::shared_ptr<NVXPlace> placeAt(std::size_t index) const;
+  // Asks the memory for what placeAt and radiusMetresAt will read for these places, all at
+  // once, so that an answer of twenty waits for memory about once instead of twenty times.
+  template <class Range, class IndexOf>
+  void prefetchPlacesAt(const Range& places, IndexOf indexOf) const {
+    for (const auto& place : places) {
+      std::size_t index = indexOf(place);
+      __builtin_prefetch(&entries_[index]);
+      if (made_) __builtin_prefetch(&made_[index]);
+    }
+    if (!made_) return;
+    for (const auto& place : places) {
+      std::size_t index = indexOf(place);
+      if (madeReady_[index].load(std::memory_order_acquire))
+        __builtin_prefetch(made_[index].get());
+    }
+  }
   // Makes the place afresh, without the cache.
   std::shared_ptr<NVXPlace> makePlaceAt(std::size_t index) const;
 

@@ -208,6 +208,7 @@ bool NVXPlacesDatabase::isWithin(CLLocationCoordinate2D coordinate,
 
 void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Snap& snap) const {
   index_->nearestCountInto(coordinate, kMaxResults, snap.nearest);
+  store_->prefetchPlacesAt(snap.nearest, [](const auto& place) { return place.index; });
   snap.focused.reset();
   for (const auto& neighbour : snap.nearest) {
     if (isWithin(coordinate, neighbour, store_->radiusMetresAt(neighbour.index))) {
@@ -219,6 +220,7 @@ void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Sn
 
 std::vector<std::shared_ptr<NVXPlaceLikelihood>> NVXPlacesDatabase::likelihoodsFor(
     const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const {
+  store_->prefetchPlacesAt(places, [](const auto& place) { return place.index; });
   // The 1 in the denominator is the chance of being at none of them.
   double total = 1;
   for (const auto& place : places)
