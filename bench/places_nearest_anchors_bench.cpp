@@ -304,7 +304,7 @@ Data& realData() {
     std::string path;
     auto database = openFullPlacesDatabase(&path, &data.error);
     if (!database) return data;
-    data.coordinates = database->store().coordinates();
+    data.coordinates = database->store().coordinates().toVector();
     data.queries = pointsNearPlaces(data.coordinates, 42);
     prepare(data, kCheckedQueries);
     return data;

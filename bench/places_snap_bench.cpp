@@ -193,7 +193,7 @@ FullData& fullData() {
     if (!data.database) return data;
     data.residentOpenMB = residentMegabytes();
     const NVXPlaceStore& store = data.database->store();
-    data.coordinates = store.coordinates();
+    data.coordinates = store.coordinates().toVector();
     for (std::size_t i = 0; i < store.count(); ++i)
       data.radii.push_back(store.radiusMetresAt(i));
     data.queries = queryPoints(data.coordinates, kQueryPoints, 42);

@@ -14,6 +14,8 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/location/CLLocation.h"
 #include "sdk/places/NVXPlace.h"
+#include "sdk/places/NVXPlacesIndexFile.h"
+#include "sdk/places/NVXSharedArray.h"
 
 // The places of a database held in memory compactly: one block of text for every ID, name and
 // address, and the distinct type and attribution lists shared. Places are kept in the order
@@ -42,8 +44,16 @@ class NVXPlaceStore final : public NSObject {
     countryNames_ = std::move(names);
   }
 
+  // Ends adding: what was added becomes what is read. Call once, before reading.
+  void finishAdding();
+
+  // The places as sections of an index file, and back (without country names): null when the
+  // file's sections do not make a store.
+  void addSectionsTo(NVXPlacesIndexFile::Writer& writer) const;
+  static std::shared_ptr<NVXPlaceStore> initWithIndexFile(const NVXPlacesIndexFile& file);
+
   std::size_t count() const { return entries_.size(); }
-  const std::vector<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
+  const NVXSharedArray<CLLocationCoordinate2D>& coordinates() const { return coordinates_; }
   double radiusMetresAt(std::size_t index) const { return entries_[index].radiusMetres; }
   int64_t rowIDAt(std::size_t index) const { return entries_[index].rowID; }
   // The position of the place with the row ID, or nullopt.
@@ -73,8 +83,6 @@ class NVXPlaceStore final : public NSObject {
 
   // Bytes held, for memory reports.
   std::size_t memoryBytes() const;
-  // Gives back storage reserved beyond what is held (after loading).
-  void shrinkToFit();
 
  private:
   struct Entry {
@@ -83,17 +91,33 @@ class NVXPlaceStore final : public NSObject {
     uint16_t placeIDLength;
     uint16_t nameLength;
     uint16_t addressLength;
-    bool hasAddress;
+    uint8_t hasAddress;
+    // Every byte named, so that an index file holds no stray memory.
+    uint8_t unused = 0;
     float radiusMetres;
     uint32_t typesIndex;
     int32_t attributionsIndex;
   };
+  static_assert(sizeof(Entry) == 32, "no padding");
 
   NVXPlaceStore() = default;
 
-  std::vector<Entry> entries_;
-  std::vector<CLLocationCoordinate2D> coordinates_;
-  std::string text_;
+  std::string_view text() const { return {text_.data(), text_.size()}; }
+  std::string_view textAt(uint64_t offset, std::size_t length) const;
+  // The type and attribution lists in one block: counts of each, then each list as a count and
+  // its texts, each a length and its bytes (32 bits each); false when it does not parse.
+  std::vector<char> encodedLists() const;
+  bool decodeLists(std::string_view encoded);
+
+  // While places are added.
+  std::vector<Entry> addedEntries_;
+  std::vector<CLLocationCoordinate2D> addedCoordinates_;
+  std::string addedText_;
+  // Once added, or from an index file.
+  NVXSharedArray<Entry> entries_;
+  NVXSharedArray<CLLocationCoordinate2D> coordinates_;
+  NVXSharedArray<char> text_;
+  NVXSharedArray<char> lists_;
   std::vector<NVXPlace::SharedTexts> typeLists_;
   std::map<std::string, uint32_t, std::less<>> typeListIndices_;
   std::vector<NVXPlace::SharedTexts> attributionLists_;

@@ -98,6 +98,10 @@ class NVXPlacesDatabase final : public NSObject {
   const NVXPlacesSpatialIndex& spatialIndex() const { return *index_; }
   const NVXPlacesAreaIndex& areaIndex() const { return *areaIndex_; }
   const std::string& path() const { return path_; }
+  // Where the indexes are kept beside the database: the database's path with ".index".
+  std::string indexFilePath() const;
+  // Whether the places were last loaded from that file (rather than read and indexed anew).
+  bool loadedFromIndexFile() const { return loadedFromIndexFile_; }
   // Bytes held by the loaded places and the indexes (SQLite's own cache not counted).
   std::size_t memoryBytes() const;
 
@@ -119,6 +123,7 @@ class NVXPlacesDatabase final : public NSObject {
   std::shared_ptr<NVXSQLiteDatabase> connection_;
   std::shared_ptr<NVXSQLiteStatement> dataVersion_;
   int64_t loadedDataVersion_ = -1;
+  bool loadedFromIndexFile_ = false;
   std::shared_ptr<NVXPlaceStore> store_;
   std::shared_ptr<NVXPlacesSpatialIndex> index_;
   std::shared_ptr<NVXPlacesAreaIndex> areaIndex_;

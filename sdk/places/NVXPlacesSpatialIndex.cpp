@@ -143,21 +143,71 @@ void NVXPlacesSpatialIndex::build(const std::vector<CLLocationCoordinate2D>& coo
   while (((n + (std::size_t(1) << leafDepth_) - 1) >> leafDepth_) > kLeafSize)
     ++leafDepth_;
   firstLeaf_ = (std::size_t(1) << leafDepth_) - 1;
-  boxes_.resize((std::size_t(2) << leafDepth_) - 1);
-  leaves_.resize(std::size_t(1) << leafDepth_);
-  buildNode(0, items.data(), items.data() + n, 0);
+  std::vector<Box> boxes((std::size_t(2) << leafDepth_) - 1);
+  std::vector<Leaf> leaves(std::size_t(1) << leafDepth_);
+  buildNode(0, items.data(), items.data() + n, 0, Tree{boxes.data(), leaves.data()});
 
-  points_.resize(n);
-  coordinates_.resize(n);
-  indices_.resize(n);
+  std::vector<Point> points(n);
+  std::vector<CLLocationCoordinate2D> treeCoordinates(n);
+  std::vector<uint32_t> indices(n);
   for (std::size_t i = 0; i < n; ++i) {
-    points_[i] = items[i].point;
-    indices_[i] = items[i].index;
-    coordinates_[i] = coordinates[items[i].index];
+    points[i] = items[i].point;
+    indices[i] = items[i].index;
+    treeCoordinates[i] = coordinates[items[i].index];
   }
+  points_ = NVXSharedArray<Point>(std::move(points));
+  coordinates_ = NVXSharedArray<CLLocationCoordinate2D>(std::move(treeCoordinates));
+  indices_ = NVXSharedArray<uint32_t>(std::move(indices));
+  boxes_ = NVXSharedArray<Box>(std::move(boxes));
+  leaves_ = NVXSharedArray<Leaf>(std::move(leaves));
+  shape_ = {n, leafDepth_, kLeafSize};
 }
 
-void NVXPlacesSpatialIndex::buildNode(std::size_t node, Item* begin, Item* end, unsigned depth) {
+namespace {
+
+enum SpatialSection : uint32_t {
+  kShape = 100,
+  kPoints,
+  kCoordinates,
+  kIndices,
+  kBoxes,
+  kLeaves,
+};
+
+}  // namespace
+
+void NVXPlacesSpatialIndex::addSectionsTo(NVXPlacesIndexFile::Writer& writer) const {
+  writer.add(kShape, shape_.data(), shape_.size());
+  writer.add(kPoints, points_);
+  writer.add(kCoordinates, coordinates_);
+  writer.add(kIndices, indices_);
+  writer.add(kBoxes, boxes_);
+  writer.add(kLeaves, leaves_);
+}
+
+std::shared_ptr<NVXPlacesSpatialIndex> NVXPlacesSpatialIndex::initWithIndexFile(
+    const NVXPlacesIndexFile& file) {
+  std::shared_ptr<NVXPlacesSpatialIndex> index(new NVXPlacesSpatialIndex());
+  NVXSharedArray<uint64_t> shape;
+  if (!file.section(kShape, &shape) || shape.size() != 3 || shape[2] != kLeafSize ||
+      !file.section(kPoints, &index->points_) || !file.section(kCoordinates, &index->coordinates_) ||
+      !file.section(kIndices, &index->indices_) || !file.section(kBoxes, &index->boxes_) ||
+      !file.section(kLeaves, &index->leaves_))
+    return nullptr;
+  uint64_t n = shape[0], depth = shape[1];
+  if (n == 0 || depth >= 40 || index->points_.size() != n || index->coordinates_.size() != n ||
+      index->indices_.size() != n || index->leaves_.size() != (uint64_t(1) << depth) ||
+      index->boxes_.size() != (uint64_t(2) << depth) - 1 ||
+      ((n + (uint64_t(1) << depth) - 1) >> depth) > kLeafSize)
+    return nullptr;
+  index->leafDepth_ = static_cast<unsigned>(depth);
+  index->firstLeaf_ = (std::size_t(1) << depth) - 1;
+  index->shape_ = {n, depth, kLeafSize};
+  return index;
+}
+
+void NVXPlacesSpatialIndex::buildNode(std::size_t node, Item* begin, Item* end, unsigned depth,
+                                      const Tree& tree) {
   double low[3] = {INFINITY, INFINITY, INFINITY};
   double high[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (const Item* item = begin; item != end; ++item) {
@@ -167,14 +217,14 @@ void NVXPlacesSpatialIndex::buildNode(std::size_t node, Item* begin, Item* end, 
       high[axis] = std::max(high[axis], values[axis]);
     }
   }
-  Box& box = boxes_[node];
+  Box& box = tree.boxes[node];
   for (int axis = 0; axis < 3; ++axis) {
     // An empty range (more leaves than points) gets a box that every distance test skips.
     box.low[axis] = begin == end ? INFINITY : roundedDown(low[axis]);
     box.high[axis] = begin == end ? -INFINITY : roundedUp(high[axis]);
   }
   if (depth == leafDepth_) {
-    Leaf& leaf = leaves_[node - firstLeaf_];
+    Leaf& leaf = tree.leaves[node - firstLeaf_];
     for (std::size_t i = 0; i < kLeafSize; ++i) {
       Quad& quad = leaf.quads[i / 4];
       bool used = begin + i < end;
@@ -194,12 +244,12 @@ void NVXPlacesSpatialIndex::buildNode(std::size_t node, Item* begin, Item* end, 
     return componentOf(a.point, axis) < componentOf(b.point, axis);
   });
   if (static_cast<std::size_t>(end - begin) > kParallelBuildSize) {
-    std::thread left([&] { buildNode(2 * node + 1, begin, mid, depth + 1); });
-    buildNode(2 * node + 2, mid, end, depth + 1);
+    std::thread left([&] { buildNode(2 * node + 1, begin, mid, depth + 1, tree); });
+    buildNode(2 * node + 2, mid, end, depth + 1, tree);
     left.join();
   } else {
-    buildNode(2 * node + 1, begin, mid, depth + 1);
-    buildNode(2 * node + 2, mid, end, depth + 1);
+    buildNode(2 * node + 1, begin, mid, depth + 1, tree);
+    buildNode(2 * node + 2, mid, end, depth + 1, tree);
   }
 }
 
@@ -360,8 +410,6 @@ std::vector<NVXPlacesSpatialIndex::Neighbour> NVXPlacesSpatialIndex::nearestCoun
 }
 
 std::size_t NVXPlacesSpatialIndex::memoryBytes() const {
-  return points_.capacity() * sizeof(Point) +
-         coordinates_.capacity() * sizeof(CLLocationCoordinate2D) +
-         indices_.capacity() * sizeof(uint32_t) + boxes_.capacity() * sizeof(Box) +
-         leaves_.capacity() * sizeof(Leaf);
+  return points_.bytes() + coordinates_.bytes() + indices_.bytes() + boxes_.bytes() +
+         leaves_.bytes();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "platform/foundation/NSObject.h"
 #include "platform/location/CLLocation.h"
+#include "sdk/places/NVXPlacesIndexFile.h"
+#include "sdk/places/NVXSharedArray.h"
 
 // Nearest-neighbour search over a fixed set of coordinates: a k-d tree over their points on
 // the unit sphere. Straight-line (chord) distance between unit vectors grows with great-circle
@@ -45,6 +48,11 @@ class NVXPlacesSpatialIndex final : public NSObject {
                         std::vector<Neighbour>& out) const;
   std::vector<Neighbour> nearestCount(CLLocationCoordinate2D coordinate, std::size_t count) const;
 
+  // The index as sections of an index file, and back: null when the file's sections do not
+  // make an index (missing, or of sizes that do not fit together).
+  void addSectionsTo(NVXPlacesIndexFile::Writer& writer) const;
+  static std::shared_ptr<NVXPlacesSpatialIndex> initWithIndexFile(const NVXPlacesIndexFile& file);
+
   std::size_t count() const { return points_.size(); }
   // Bytes held by the tree, for memory reports.
   std::size_t memoryBytes() const;
@@ -74,20 +82,26 @@ class NVXPlacesSpatialIndex final : public NSObject {
 
   NVXPlacesSpatialIndex() = default;
   void build(const std::vector<CLLocationCoordinate2D>& coordinates);
-  void buildNode(std::size_t node, Item* begin, Item* end, unsigned depth);
+  struct Tree {
+    Box* boxes;
+    Leaf* leaves;
+  };
+  void buildNode(std::size_t node, Item* begin, Item* end, unsigned depth, const Tree& tree);
   void searchNode(std::size_t node, std::size_t begin, std::size_t end, unsigned depth,
                   const Point& query, Candidates& candidates) const;
   void scanLeaf(std::size_t node, std::size_t begin, std::size_t end, const Point& query,
                 Candidates& candidates) const;
 
   // In tree order: each leaf's points are contiguous.
-  std::vector<Point> points_;
-  std::vector<CLLocationCoordinate2D> coordinates_;
-  std::vector<uint32_t> indices_;
+  NVXSharedArray<Point> points_;
+  NVXSharedArray<CLLocationCoordinate2D> coordinates_;
+  NVXSharedArray<uint32_t> indices_;
   // Heap-ordered nodes (children of n are 2n+1 and 2n+2), every leaf at depth leafDepth_.
-  std::vector<Box> boxes_;
+  NVXSharedArray<Box> boxes_;
   // By leaf, left to right: leaf node n is leaves_[n - firstLeaf_].
-  std::vector<Leaf> leaves_;
+  NVXSharedArray<Leaf> leaves_;
   std::size_t firstLeaf_ = 0;
+  // Places, leaf depth and leaf size, as the index file holds them.
+  std::array<uint64_t, 3> shape_{};
   unsigned leafDepth_ = 0;
 };
