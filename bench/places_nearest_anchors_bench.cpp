@@ -383,25 +383,35 @@ void BM_NearestVsAnchors(benchmark::State& state, Data& (*dataOf)()) {
   std::vector<uint32_t> indices;
   std::vector<double> squared;
   std::size_t i = 0;
+  // Each contender takes a different query point in an iteration (all of them take every point
+  // in the end), so none finds the tree paths of its point warmed by the one timed before it.
+  auto pointFor = [&](Contender contender) {
+    return data.queries[(i + std::size_t(contender) * 1237) % data.queries.size()];
+  };
   for (auto _ : state) {
-    std::size_t q = i++ % data.queries.size();
-    CLLocationCoordinate2D at = data.queries[q];
+    ++i;
+    std::size_t q = i % data.queries.size();
+    CLLocationCoordinate2D at = pointFor(kIndex);
     timings.time(kIndex, [&] {
       data.index->nearestCountInto(at, kCount, answer);
       benchmark::DoNotOptimize(answer.data());
     });
+    at = pointFor(kBoostExact);
     timings.time(kBoostExact, [&] {
       boostExact(data, at, found, candidates, answer);
       benchmark::DoNotOptimize(answer.data());
     });
+    at = pointFor(kNanoflannExact);
     timings.time(kNanoflannExact, [&] {
       nanoflannExact(data, at, indices, squared, candidates, answer);
       benchmark::DoNotOptimize(answer.data());
     });
+    at = pointFor(kBoostBare);
     timings.time(kBoostBare, [&] {
       boostSearch(data, unitPoint(at), kCount, found);
       benchmark::DoNotOptimize(found.data());
     });
+    at = pointFor(kNanoflannBare);
     timings.time(kNanoflannBare, [&] {
       nanoflannSearch(data, unitPoint(at), kCount, indices, squared);
       benchmark::DoNotOptimize(indices.data());

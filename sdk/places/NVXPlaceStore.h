@@ -19,7 +19,8 @@
 
 // The places of a database held in memory compactly: one block of text for every ID, name and
 // address, and the distinct type and attribution lists shared. Places are kept in the order
-// they are added, which must be rising row ID.
+// they are added, which must be rising row ID; or the same arrays viewed in an index file
+// (initWithIndexFile).
 //
 // NVXPlace objects are made on demand and kept, each once made (places are immutable, and a
 // picker asks around the same spots again and again): a snap answer then shares its twenty
