@@ -189,20 +189,18 @@ std::string_view NVXPlaceStore::nameAt(std::size_t index) const {
 }
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::placeAt(std::size_t index) const {
-  std::call_once(madeOnce_, [this] {
-    made_.reset(new std::shared_ptr<NVXPlace>[entries_.size()]);
-    madeReady_.reset(new std::atomic<bool>[entries_.size()]());
-  });
-  if (madeReady_[index].load(std::memory_order_acquire)) return made_[index];
+  std::call_once(madeOnce_, [this] { made_.reset(new MadePlace[entries_.size()]); });
+  MadePlace& made = made_[index];
+  if (made.ready.load(std::memory_order_acquire)) return made.place;
   // Made outside the lock; two threads may make the same place at once, and the first one
   // stored is the one kept.
   auto place = makePlaceAt(index);
   std::lock_guard<std::mutex> lock(making_);
-  if (!madeReady_[index].load(std::memory_order_relaxed)) {
-    made_[index] = std::move(place);
-    madeReady_[index].store(true, std::memory_order_release);
+  if (!made.ready.load(std::memory_order_relaxed)) {
+    made.place = std::move(place);
+    made.ready.store(true, std::memory_order_release);
   }
-  return made_[index];
+  return made.place;
 }
 
 std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
@@ -223,7 +221,7 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
 }
 
 std::size_t NVXPlaceStore::memoryBytes() const {
-  std::size_t bytes = (made_ ? entries_.size() * (sizeof(made_[0]) + sizeof(madeReady_[0])) : 0) +
+  std::size_t bytes = (made_ ? entries_.size() * sizeof(MadePlace) : 0) +
                       entries_.bytes() + coordinates_.bytes() + text_.bytes() + lists_.bytes();
   for (const auto* lists : {&typeLists_, &attributionLists_}) {
     for (const auto& list : *lists)

@@ -24,7 +24,7 @@
 //
 // NVXPlace objects are made on demand and kept, each once made (places are immutable, and a
 // picker asks around the same spots again and again): a snap answer then shares its twenty
-// places instead of copying their texts. That costs 17 bytes a place and the places
+// places instead of copying their texts. That costs 32 bytes a place and the places
 // made, at most the database's. Adding places is for one thread before any is read; reading
 // (placeAt included) is safe from several threads at once.
 class NVXLocalizedCountryNames;
@@ -74,9 +74,8 @@ class NVXPlaceStore final : public NSObject {
     }
     if (!made_) return;
     for (const auto& place : places) {
-      std::size_t index = indexOf(place);
-      if (madeReady_[index].load(std::memory_order_acquire))
-        __builtin_prefetch(made_[index].get());
+      const MadePlace& made = made_[indexOf(place)];
+      if (made.ready.load(std::memory_order_acquire)) __builtin_prefetch(made.place.get());
     }
   }
   // Makes the place afresh, without the cache.
@@ -125,8 +124,11 @@ class NVXPlaceStore final : public NSObject {
   std::shared_ptr<const NVXLocalizedCountryNames> countryNames_;
   // By index, made on first use. A slot is written once, under the mutex, before its flag is
   // raised; after that it is only read, so readers take no lock.
+  struct alignas(32) MadePlace {
+    std::shared_ptr<NVXPlace> place;
+    std::atomic<bool> ready{false};
+  };
   mutable std::once_flag madeOnce_;
   mutable std::mutex making_;
-  mutable std::unique_ptr<std::shared_ptr<NVXPlace>[]> made_;
-  mutable std::unique_ptr<std::atomic<bool>[]> madeReady_;
+  mutable std::unique_ptr<MadePlace[]> made_;
 };
