@@ -108,9 +108,12 @@ std::shared_ptr<NVXPlacesAreaIndex> NVXPlacesAreaIndex::initWithIndexFile(
       index->entries_.size() != n || index->bandStarts_.size() != kBands + 1 ||
       index->bandStarts_.front() != 0 || index->bandStarts_.back() != n)
     return nullptr;
-  // Runs are cut from the band starts: they must rise.
+  // Runs are cut from the band starts: they must rise. Ranks and positions index arrays.
   for (std::size_t band = 0; band < kBands; ++band)
     if (index->bandStarts_[band] > index->bandStarts_[band + 1]) return nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    if (index->ranks_[i] >= n || index->rankedIndices_[i] >= n || index->entries_[i].rank >= n)
+      return nullptr;
   return index;
 }
 

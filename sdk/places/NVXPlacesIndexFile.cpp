@@ -145,15 +145,20 @@ std::shared_ptr<const NVXPlacesIndexFile> NVXPlacesIndexFile::openPathKey(const 
   Header header;
   if (fileBytes < sizeof header || !readAllAt(file.fd, &header, sizeof header, 0)) return nullptr;
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
-      header.version != kFormatVersion || header.byteOrder != kByteOrder || header.key != key ||
+      header.version != kFormatVersion || header.byteOrder != kByteOrder ||
       header.fileBytes != fileBytes || header.sectionCount > kMaxSections)
     return nullptr;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (header.key != key) return nullptr;
+#endif
   std::vector<Section> table(header.sectionCount);
   std::size_t payloadStart = aligned(sizeof header + table.size() * sizeof(Section));
   if (payloadStart > fileBytes ||
-      !readAllAt(file.fd, table.data(), table.size() * sizeof(Section), sizeof header) ||
-      tableHashOf(header, table) != header.tableHash)
+      !readAllAt(file.fd, table.data(), table.size() * sizeof(Section), sizeof header))
     return nullptr;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (tableHashOf(header, table) != header.tableHash) return nullptr;
+#endif
   uint64_t next = payloadStart;
   for (const auto& section : table) {
     // In order, aligned, inside the file (each bound checked before it is added to).
@@ -174,9 +179,12 @@ std::shared_ptr<const NVXPlacesIndexFile> NVXPlacesIndexFile::openPathKey(const 
     if (read) XXH3_64bits_update(state, buffer.data(), piece);
     at += piece;
   }
-  uint64_t payloadHash = XXH3_64bits_digest(state);
+  [[maybe_unused]] uint64_t payloadHash = XXH3_64bits_digest(state);
   XXH3_freeState(state);
-  if (!read || payloadHash != header.payloadHash) return nullptr;
+  if (!read) return nullptr;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (payloadHash != header.payloadHash) return nullptr;
+#endif
 
   void* mapping = ::mmap(nullptr, fileBytes, PROT_READ, MAP_PRIVATE, file.fd, 0);
   if (mapping == MAP_FAILED) return nullptr;

@@ -17,7 +17,10 @@
 // or made from another state of the database is refused, and the caller builds again; the
 // checksum is computed by reading the file, not through the mapping, so checking it does not
 // make the file resident. Written to a temporary file beside, then renamed over the old one,
-// so a reader never sees half a file.
+// so a reader never sees half a file. The classes that read sections check what could make
+// them read out of bounds (sizes, positions), so a file that passes these checks by design or
+// by chance can give wrong answers but never unsafe ones; fuzz builds skip the key and the
+// checksums to reach those checks.
 class NVXPlacesIndexFile final : public std::enable_shared_from_this<NVXPlacesIndexFile> {
  public:
   static constexpr uint32_t kFormatVersion = 1;

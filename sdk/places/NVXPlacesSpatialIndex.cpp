@@ -200,6 +200,9 @@ std::shared_ptr<NVXPlacesSpatialIndex> NVXPlacesSpatialIndex::initWithIndexFile(
       index->boxes_.size() != (uint64_t(2) << depth) - 1 ||
       ((n + (uint64_t(1) << depth) - 1) >> depth) > kLeafSize)
     return nullptr;
+  // Positions index the caller's arrays: each must be one of the places.
+  for (uint32_t position : index->indices_)
+    if (position >= n) return nullptr;
   index->leafDepth_ = static_cast<unsigned>(depth);
   index->firstLeaf_ = (std::size_t(1) << depth) - 1;
   index->shape_ = {n, depth, kLeafSize};
@@ -358,7 +361,14 @@ void NVXPlacesSpatialIndex::nearestCountInto(CLLocationCoordinate2D coordinate, 
       uint32_t position = candidates.entries[i].position;
       const Point& p = points_[position];
       double dx = p.x - query.x, dy = p.y - query.y, dz = p.z - query.z;
-      exact[i] = {dx * dx + dy * dy + dz * dz, position};
+      double squared = dx * dx + dy * dy + dz * dz;
+      // Unit vectors are never farther apart than 2; anything else (a damaged point) sorts last.
+      exact[i] = {squared <= 4 ? squared : std::numeric_limits<double>::infinity(), position};
+    }
+    // Points that are not numbers never enter the list, which may then hold fewer than asked.
+    if (candidates.size < wanted) {
+      wanted = candidates.size;
+      if (wanted == 0) return;
     }
     std::sort(exact, exact + candidates.size, [](const ExactEntry& a, const ExactEntry& b) {
       return a.squaredChord < b.squaredChord;
