@@ -168,28 +168,32 @@ std::shared_ptr<const NVXPlacesIndexFile> NVXPlacesIndexFile::openPathKey(const 
   }
   if (next != fileBytes) return nullptr;
 
-  // The payload's checksum, read in pieces rather than through the mapping.
-  std::vector<char> buffer(1 << 20);
+  void* mapping = ::mmap(nullptr, fileBytes, PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  const auto* base = static_cast<const unsigned char*>(mapping);
+  // The payload's checksum, through the mapping a piece at a time; each piece is let go once
+  // hashed, so checking leaves no more of the file resident than a search will touch.
+  constexpr std::size_t kPiece = std::size_t(1) << 21;
   XXH3_state_t* state = XXH3_createState();
   XXH3_64bits_reset(state);
-  bool read = true;
-  for (uint64_t at = payloadStart; read && at < fileBytes;) {
-    std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), fileBytes - at));
-    read = readAllAt(file.fd, buffer.data(), piece, static_cast<off_t>(at));
-    if (read) XXH3_64bits_update(state, buffer.data(), piece);
+  for (uint64_t at = payloadStart; at < fileBytes;) {
+    std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(kPiece, fileBytes - at));
+    XXH3_64bits_update(state, base + at, piece);
+    // Whole pages only: the first piece starts inside the header's page.
+    uint64_t pageStart = at / 4096 * 4096;
+    ::madvise(const_cast<unsigned char*>(base) + pageStart, at + piece - pageStart, MADV_DONTNEED);
     at += piece;
   }
   [[maybe_unused]] uint64_t payloadHash = XXH3_64bits_digest(state);
   XXH3_freeState(state);
-  if (!read) return nullptr;
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  if (payloadHash != header.payloadHash) return nullptr;
+  if (payloadHash != header.payloadHash) {
+    ::munmap(mapping, fileBytes);
+    return nullptr;
+  }
 #endif
-
-  void* mapping = ::mmap(nullptr, fileBytes, PROT_READ, MAP_PRIVATE, file.fd, 0);
-  if (mapping == MAP_FAILED) return nullptr;
   std::shared_ptr<NVXPlacesIndexFile> opened(new NVXPlacesIndexFile());
-  opened->base_ = static_cast<const unsigned char*>(mapping);
+  opened->base_ = base;
   opened->size_ = fileBytes;
   opened->sections_ = std::move(table);
   return opened;

@@ -15,8 +15,8 @@
 // database) and holds a format version, the byte order, each section's element size and a
 // checksum of everything in it. A file that is short, corrupt, of another version or layout,
 // or made from another state of the database is refused, and the caller builds again; the
-// checksum is computed by reading the file, not through the mapping, so checking it does not
-// make the file resident. Written to a temporary file beside, then renamed over the old one,
+// checksum is computed through the mapping a piece at a time, each piece released once hashed,
+// so checking it does not leave the file resident. Written to a temporary file beside, then renamed over the old one,
 // so a reader never sees half a file. The classes that read sections check what could make
 // them read out of bounds (sizes, positions), so a file that passes these checks by design or
 // by chance can give wrong answers but never unsafe ones; fuzz builds skip the key and the
