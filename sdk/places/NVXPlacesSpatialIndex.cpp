@@ -376,7 +376,8 @@ void NVXPlacesSpatialIndex::nearestCountInto(CLLocationCoordinate2D coordinate, 
     double leftOut = capacity == n ? std::numeric_limits<double>::infinity()
                                    : exactAtLeast(candidates.entries[candidates.size - 1].squared);
     double last = exact[wanted - 1].squaredChord;
-    if (!(leftOut > last * (1 + 2 * kRelativeMargin) + 2 * kAbsoluteMargin)) {
+    // Every place a candidate (a damaged point may make `last` infinite): settled.
+    if (capacity < n && !(leftOut > last * (1 + 2 * kRelativeMargin) + 2 * kAbsoluteMargin)) {
       capacity = std::min(capacity * 2, n);
       continue;
     }
