@@ -18,6 +18,8 @@
 // BM_NearestThroughput: queries per second of the index from 1, 2 and 4 threads at once.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <atomic>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -25,8 +27,6 @@
 #include <memory>
 #include <nanoflann.hpp>
 #include <numeric>
-#include <pthread.h>
-#include <sched.h>
 #include <thread>
 
 #include "bench/PlacesBenchSupport.h"
@@ -355,9 +355,9 @@ enum Contender {
   kIndependentReads,
   kContenders
 };
-const char* const kNames[kContenders] = {"index",       "boost_exact", "nanoflann_exact",
-                                         "boost_bare",  "nanoflann_bare", "floor_dependent",
-                                         "floor_independent"};
+const char* const kNames[kContenders] = {
+    "index",          "boost_exact",     "nanoflann_exact",  "boost_bare",
+    "nanoflann_bare", "floor_dependent", "floor_independent"};
 
 void BM_NearestVsAnchors(benchmark::State& state, Data& (*dataOf)()) {
   Data& data = dataOf();
@@ -439,8 +439,7 @@ void BM_NearestVsAnchors(benchmark::State& state, Data& (*dataOf)()) {
   state.SetLabel(data.label);
 }
 BENCHMARK_CAPTURE(BM_NearestVsAnchors, real, realData)->Iterations(5 * kQueryPoints);
-BENCHMARK_CAPTURE(BM_NearestVsAnchors, synthetic_10M, syntheticData)
-    ->Iterations(5 * kQueryPoints);
+BENCHMARK_CAPTURE(BM_NearestVsAnchors, synthetic_10M, syntheticData)->Iterations(5 * kQueryPoints);
 
 // Queries per second with 1, 2 and 4 threads asking the same index at once.
 void BM_NearestThroughput(benchmark::State& state) {
@@ -458,8 +457,8 @@ void BM_NearestThroughput(benchmark::State& state) {
         workers.emplace_back([&, t] {
           std::vector<Neighbour> answer;
           for (std::size_t i = 0; i < data.queries.size(); ++i) {
-            data.index->nearestCountInto(data.queries[(i + t * 997) % data.queries.size()],
-                                         kCount, answer);
+            data.index->nearestCountInto(data.queries[(i + t * 997) % data.queries.size()], kCount,
+                                         answer);
             benchmark::DoNotOptimize(answer.data());
           }
         });

@@ -9,10 +9,10 @@
 // open the database and build the index, and the process's resident memory once it is open.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <filesystem>
 #include <unistd.h>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -300,8 +300,8 @@ void BM_OpenDatabase(benchmark::State& state) {
   }
   std::string folder;
   if (building) {
-    folder = std::filesystem::temp_directory_path() /
-             ("nvx-open-bench-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("nvx-open-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder + "/places.db.index");
     std::filesystem::copy_file(path, folder + "/places.db",
                                std::filesystem::copy_options::overwrite_existing);
@@ -337,8 +337,12 @@ void BM_OpenDatabase(benchmark::State& state) {
   state.counters["from_index_file"] = fromFile ? 1 : 0;
   state.SetLabel(building ? "building the indexes" : "index file beside");
 }
-BENCHMARK(BM_OpenDatabase)->ArgName("building")->Arg(0)->Arg(1)->Iterations(7)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_OpenDatabase)
+    ->ArgName("building")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SnapSQLiteRTree(benchmark::State& state) {
   FullData& data = fullData();

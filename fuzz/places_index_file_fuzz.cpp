@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       area->count() != store->count())
     return 0;
   std::vector<NVXPlacesSpatialIndex::Neighbour> nearest;
-  for (CLLocationCoordinate2D at : {CLLocationCoordinate2D{47.37, 8.54}, {-16.8, -179.99}, {90, 0}}) {
+  for (CLLocationCoordinate2D at :
+       {CLLocationCoordinate2D{47.37, 8.54}, {-16.8, -179.99}, {90, 0}}) {
     index->nearestCountInto(at, 20, nearest);
     for (const auto& neighbour : nearest) {
       store->placeAt(neighbour.index);
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::vector<uint32_t> inside;
-  area->placesInBoundsLimitInto(*NVXCoordinateBounds::initWithCoordinateCoordinate({-90, -180}, {90, 180}),
-                                50, inside);
+  area->placesInBoundsLimitInto(
+      *NVXCoordinateBounds::initWithCoordinateCoordinate({-90, -180}, {90, 180}), 50, inside);
   for (uint32_t position : inside)
     store->placeAt(position);
   return 0;

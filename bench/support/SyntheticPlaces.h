@@ -13,7 +13,8 @@
 
 enum SyntheticLayout { Uniform = 0, Clustered = 1 };
 
-inline std::vector<CLLocationCoordinate2D> generatePoints(SyntheticLayout layout, std::size_t count) {
+inline std::vector<CLLocationCoordinate2D> generatePoints(SyntheticLayout layout,
+                                                          std::size_t count) {
   std::mt19937_64 random(count * 2 + layout);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_real_distribution<double> longitude(-180, 180);
@@ -44,4 +45,3 @@ inline std::vector<CLLocationCoordinate2D> generatePoints(SyntheticLayout layout
   }
   return points;
 }
-

@@ -211,7 +211,8 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
         uint64_t(entry.textOffset) + entry.placeIDLength + entry.nameLength, entry.addressLength));
   if (countryNames_) address = countryNames_->addressForRowID(entry.rowID, std::move(address));
   NVXPlace::SharedTexts attributions =
-      entry.attributionsIndex >= 0 && std::size_t(entry.attributionsIndex) < attributionLists_.size()
+      entry.attributionsIndex >= 0 &&
+              std::size_t(entry.attributionsIndex) < attributionLists_.size()
           ? attributionLists_[entry.attributionsIndex]
           : nullptr;
   return NVXPlace::initWithPlaceIDNameFormattedAddressCoordinateSharedTypesHtmlAttributions(
@@ -221,8 +222,8 @@ std::shared_ptr<NVXPlace> NVXPlaceStore::makePlaceAt(std::size_t index) const {
 }
 
 std::size_t NVXPlaceStore::memoryBytes() const {
-  std::size_t bytes = (made_ ? entries_.size() * sizeof(MadePlace) : 0) +
-                      entries_.bytes() + coordinates_.bytes() + text_.bytes() + lists_.bytes();
+  std::size_t bytes = (made_ ? entries_.size() * sizeof(MadePlace) : 0) + entries_.bytes() +
+                      coordinates_.bytes() + text_.bytes() + lists_.bytes();
   for (const auto* lists : {&typeLists_, &attributionLists_}) {
     for (const auto& list : *lists)
       for (const auto& text : *list)
@@ -230,4 +231,3 @@ std::size_t NVXPlaceStore::memoryBytes() const {
   }
   return bytes;
 }
-

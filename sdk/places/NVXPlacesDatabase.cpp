@@ -210,8 +210,8 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
         std::optional<std::string_view> address;
         if (!places->isNullAt(3)) address = places->textAt(3);
         auto list = attributionLists.find(places->int64At(8));
-        store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address, coordinate,
-                        places->textAt(6), radius,
+        store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address,
+                        coordinate, places->textAt(6), radius,
                         list == attributionLists.end() ? -1 : list->second);
         prominence.push_back(
             {prominenceGroup(places->int64At(9), places->textAt(6)), places->int64At(9)});
@@ -232,7 +232,7 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
     std::vector<CLLocationCoordinate2D> coordinates = store->coordinates().toVector();
     index = NVXPlacesSpatialIndex::initWithCoordinates(coordinates);
     areaIndex = NVXPlacesAreaIndex::initWithCoordinatesProminenceOrder(coordinates,
-                                                                      prominenceOrder(prominence));
+                                                                       prominenceOrder(prominence));
     // Where the folder cannot be written (a read-only install) the indexes stay in memory only.
     if (key) {
       NVXPlacesIndexFile::Writer writer;

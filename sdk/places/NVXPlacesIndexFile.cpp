@@ -136,7 +136,7 @@ bool NVXPlacesIndexFile::Writer::writeToPathKey(const std::string& path, uint64_
 }
 
 std::shared_ptr<const NVXPlacesIndexFile> NVXPlacesIndexFile::openPathKey(const std::string& path,
-                                                                         uint64_t key) {
+                                                                          uint64_t key) {
   Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return nullptr;
   struct stat status;
@@ -144,9 +144,9 @@ std::shared_ptr<const NVXPlacesIndexFile> NVXPlacesIndexFile::openPathKey(const 
   auto fileBytes = static_cast<uint64_t>(status.st_size);
   Header header;
   if (fileBytes < sizeof header || !readAllAt(file.fd, &header, sizeof header, 0)) return nullptr;
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
-      header.version != kFormatVersion || header.byteOrder != kByteOrder ||
-      header.fileBytes != fileBytes || header.sectionCount > kMaxSections)
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kFormatVersion ||
+      header.byteOrder != kByteOrder || header.fileBytes != fileBytes ||
+      header.sectionCount > kMaxSections)
     return nullptr;
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   if (header.key != key) return nullptr;

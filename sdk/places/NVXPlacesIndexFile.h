@@ -16,11 +16,11 @@
 // checksum of everything in it. A file that is short, corrupt, of another version or layout,
 // or made from another state of the database is refused, and the caller builds again; the
 // checksum is computed through the mapping a piece at a time, each piece released once hashed,
-// so checking it does not leave the file resident. Written to a temporary file beside, then renamed over the old one,
-// so a reader never sees half a file. The classes that read sections check what could make
-// them read out of bounds (sizes, positions), so a file that passes these checks by design or
-// by chance can give wrong answers but never unsafe ones; fuzz builds skip the key and the
-// checksums to reach those checks.
+// so checking it does not leave the file resident. Written to a temporary file beside, then renamed
+// over the old one, so a reader never sees half a file. The classes that read sections check what
+// could make them read out of bounds (sizes, positions), so a file that passes these checks by
+// design or by chance can give wrong answers but never unsafe ones; fuzz builds skip the key and
+// the checksums to reach those checks.
 class NVXPlacesIndexFile final : public std::enable_shared_from_this<NVXPlacesIndexFile> {
  public:
   static constexpr uint32_t kFormatVersion = 1;
@@ -57,7 +57,7 @@ class NVXPlacesIndexFile final : public std::enable_shared_from_this<NVXPlacesIn
 
   // The file at `path` made for `key`, or null when there is none fit to use.
   static std::shared_ptr<const NVXPlacesIndexFile> openPathKey(const std::string& path,
-                                                              uint64_t key);
+                                                               uint64_t key);
   ~NVXPlacesIndexFile();
   NVXPlacesIndexFile(const NVXPlacesIndexFile&) = delete;
   NVXPlacesIndexFile& operator=(const NVXPlacesIndexFile&) = delete;
@@ -68,8 +68,7 @@ class NVXPlacesIndexFile final : public std::enable_shared_from_this<NVXPlacesIn
   bool section(uint32_t id, NVXSharedArray<T>* out) const {
     const Section* found = find(id);
     if (!found || found->elementSize != sizeof(T) || found->bytes % sizeof(T) != 0) return false;
-    *out = NVXSharedArray<T>(shared_from_this(),
-                             reinterpret_cast<const T*>(base_ + found->offset),
+    *out = NVXSharedArray<T>(shared_from_this(), reinterpret_cast<const T*>(base_ + found->offset),
                              found->bytes / sizeof(T));
     return true;
   }

@@ -190,7 +190,8 @@ std::shared_ptr<NVXPlacesSpatialIndex> NVXPlacesSpatialIndex::initWithIndexFile(
   std::shared_ptr<NVXPlacesSpatialIndex> index(new NVXPlacesSpatialIndex());
   NVXSharedArray<uint64_t> shape;
   if (!file.section(kShape, &shape) || shape.size() != 3 || shape[2] != kLeafSize ||
-      !file.section(kPoints, &index->points_) || !file.section(kCoordinates, &index->coordinates_) ||
+      !file.section(kPoints, &index->points_) ||
+      !file.section(kCoordinates, &index->coordinates_) ||
       !file.section(kIndices, &index->indices_) || !file.section(kBoxes, &index->boxes_) ||
       !file.section(kLeaves, &index->leaves_))
     return nullptr;
@@ -389,14 +390,14 @@ void NVXPlacesSpatialIndex::nearestCountInto(CLLocationCoordinate2D coordinate, 
     // and index, as a scan of every place would; a candidate alone is ranked by its chord.
     for (std::size_t first = 0; first < kept;) {
       std::size_t past = first + 1;
-      while (past < kept && exact[past].squaredChord <= exact[past - 1].squaredChord *
-                                                              (1 + kRelativeMargin) +
-                                                          kAbsoluteMargin)
+      while (past < kept &&
+             exact[past].squaredChord <=
+                 exact[past - 1].squaredChord * (1 + kRelativeMargin) + kAbsoluteMargin)
         ++past;
       if (past == first + 1 && exact[first].squaredChord <= kChordMetresLimit) {
-        out.push_back({indices_[exact[first].position],
-                       2 * kNVXEarthRadiusMetres *
-                           std::asin(std::sqrt(exact[first].squaredChord) / 2)});
+        out.push_back(
+            {indices_[exact[first].position],
+             2 * kNVXEarthRadiusMetres * std::asin(std::sqrt(exact[first].squaredChord) / 2)});
       } else {
         std::size_t runStart = out.size();
         for (std::size_t i = first; i < past; ++i)

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
+#include "sdk/places/NVXPlacesAreaIndex.h"
 #include "sdk/places/NVXPlacesDatabase.h"
+#include "sdk/places/NVXPlacesSpatialIndex.h"
 #include "tests/sdk/places/PlacesDatabaseTestSupport.h"
 
 namespace {
@@ -29,7 +32,8 @@ std::string answersOf(NVXPlacesDatabase& database) {
   NVXPlacesDatabase::Snap snap;
   for (std::size_t i = 0; i < store.count(); ++i) {
     CLLocationCoordinate2D at = store.coordinates()[i];
-    for (CLLocationCoordinate2D point : {at, CLLocationCoordinate2D{at.latitude + 0.003, at.longitude}}) {
+    for (CLLocationCoordinate2D point :
+         {at, CLLocationCoordinate2D{at.latitude + 0.003, at.longitude}}) {
       database.snapToLocationInto(point, snap);
       out << "snap";
       for (const auto& n : snap.nearest)
@@ -42,8 +46,9 @@ std::string answersOf(NVXPlacesDatabase& database) {
         << place->htmlAttributions().size() << '|' << store.radiusMetresAt(i) << '\n';
   }
   std::vector<uint32_t> area;
-  for (auto bounds : {NVXCoordinateBounds::initWithCoordinateCoordinate({-90, -180}, {90, 180}),
-                      NVXCoordinateBounds::initWithCoordinateCoordinate({47.3, 8.4}, {47.4, 8.6})}) {
+  for (auto bounds :
+       {NVXCoordinateBounds::initWithCoordinateCoordinate({-90, -180}, {90, 180}),
+        NVXCoordinateBounds::initWithCoordinateCoordinate({47.3, 8.4}, {47.4, 8.6})}) {
     database.placesInBoundsLimitInto(*bounds, 100, area);
     out << "area";
     for (uint32_t index : area)
@@ -102,9 +107,9 @@ TEST(NVXPlacesIndexFileTest, DamagedOrForeignFilesAreBuiltAgain) {
   ASSERT_GT(good.size(), 4096u);
 
   FixturePlacesDatabase other;
-  importPlaces(other.path(), other.folder().write(
-                                 "one.csv", "id,name,latitude,longitude,category\n"
-                                            "x,Elsewhere,10,10,cafe\n"));
+  importPlaces(other.path(), other.folder().write("one.csv",
+                                                  "id,name,latitude,longitude,category\n"
+                                                  "x,Elsewhere,10,10,cafe\n"));
   open(other.path());
   std::string foreign = readFile(other.path() + ".index");
 
@@ -145,9 +150,10 @@ TEST(NVXPlacesIndexFileTest, AChangedDatabaseIsIndexedAgain) {
   FixturePlacesDatabase fixture;
   auto before = open(fixture.path());
   std::size_t places = before->store().count();
-  importPlaces(fixture.path(), fixture.folder().write(
-                                   "mine.csv", "id,name,latitude,longitude,category\n"
-                                               "hb,Zürich HB,47.37002,8.54001,train_station\n"));
+  importPlaces(fixture.path(),
+               fixture.folder().write("mine.csv",
+                                      "id,name,latitude,longitude,category\n"
+                                      "hb,Zürich HB,47.37002,8.54001,train_station\n"));
   auto after = open(fixture.path());
   EXPECT_FALSE(after->loadedFromIndexFile());
   ASSERT_EQ(after->store().count(), places + 1);
@@ -174,6 +180,103 @@ TEST(NVXPlacesIndexFileTest, WithoutAWritableFileTheIndexesStayInMemory) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(fixture.path() + ".index"));
   EXPECT_EQ(filesIn(fixture.folder().string()), files) << "a temporary file was left behind";
+}
+
+}  // namespace
+
+namespace {
+
+template <std::size_t N>
+struct RawElement {
+  unsigned char bytes[N];
+};
+
+// The sections of a file copied into a new one, with one section's elements replaced.
+template <class T>
+void copyWithSection(const NVXPlacesIndexFile& from, const std::string& to, uint32_t replacedID,
+                     const std::vector<T>& replacement) {
+  // The arrays view `from`'s mapping, which lives until the copy is written.
+  NVXPlacesIndexFile::Writer writer;
+  // Every section the readers know, each under its own element size.
+  const std::pair<uint32_t, std::size_t> sections[] = {
+      {1, 32},  {2, 16},   {3, 1},    {4, 1},                            // the store
+      {100, 8}, {101, 24}, {102, 16}, {103, 4},  {104, 24}, {105, 384},  // the spatial index
+      {200, 4}, {201, 4},  {202, 16}, {203, 24}, {204, 8}};              // the area index
+  auto add = [&](uint32_t id, std::size_t size, auto element) {
+    using Element = decltype(element);
+    NVXSharedArray<Element> array;
+    ASSERT_TRUE(from.section(id, &array)) << "section " << id << " of " << size << "-byte elements";
+    writer.add(id, array.data(), array.size());
+  };
+  for (auto [id, size] : sections) {
+    if (id == replacedID) {
+      writer.add(id, replacement.data(), replacement.size());
+      continue;
+    }
+    switch (size) {
+      case 1:
+        add(id, size, RawElement<1>{});
+        break;
+      case 4:
+        add(id, size, RawElement<4>{});
+        break;
+      case 8:
+        add(id, size, RawElement<8>{});
+        break;
+      case 16:
+        add(id, size, RawElement<16>{});
+        break;
+      case 24:
+        add(id, size, RawElement<24>{});
+        break;
+      case 32:
+        add(id, size, RawElement<32>{});
+        break;
+      default:
+        add(id, size, RawElement<384>{});
+        break;
+    }
+  }
+  ASSERT_TRUE(writer.writeToPathKey(to, 7));
+}
+
+// A file whose checksums are right but whose positions point past the places (made on purpose,
+// or damaged before it was hashed) is refused by the readers, not followed.
+TEST(NVXPlacesIndexFileTest, PositionsPastThePlacesAreRefusedEvenWithTheRightChecksums) {
+  FixturePlacesDatabase fixture;
+  auto database = open(fixture.path());
+  std::size_t places = database->store().count();
+  std::string good = readFile(fixture.path() + ".index");
+  uint64_t key;
+  std::memcpy(&key, good.data() + 16, sizeof key);
+  auto file = NVXPlacesIndexFile::openPathKey(fixture.path() + ".index", key);
+  ASSERT_NE(file, nullptr);
+  std::string copy = fixture.folder().string() + "/copy.index";
+
+  NVXSharedArray<uint32_t> indices, ranks;
+  ASSERT_TRUE(file->section(103, &indices));
+  ASSERT_TRUE(file->section(200, &ranks));
+  // The copy as it is reads back; with one position or rank too large it does not.
+  copyWithSection(*file, copy, 103, indices.toVector());
+  auto copied = NVXPlacesIndexFile::openPathKey(copy, 7);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(NVXPlacesSpatialIndex::initWithIndexFile(*copied), nullptr);
+  EXPECT_NE(NVXPlacesAreaIndex::initWithIndexFile(*copied), nullptr);
+  EXPECT_NE(NVXPlaceStore::initWithIndexFile(*copied), nullptr);
+
+  std::vector<uint32_t> badIndices = indices.toVector();
+  badIndices[badIndices.size() / 2] = static_cast<uint32_t>(places);
+  copyWithSection(*file, copy, 103, badIndices);
+  copied = NVXPlacesIndexFile::openPathKey(copy, 7);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(NVXPlacesSpatialIndex::initWithIndexFile(*copied), nullptr);
+
+  std::vector<uint32_t> badRanks = ranks.toVector();
+  badRanks.back() = 0xFFFFFFFFu;
+  copyWithSection(*file, copy, 200, badRanks);
+  copied = NVXPlacesIndexFile::openPathKey(copy, 7);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(NVXPlacesAreaIndex::initWithIndexFile(*copied), nullptr);
 }
 
 }  // namespace
