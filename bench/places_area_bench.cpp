@@ -75,7 +75,7 @@ AreaData& areaData() {
       data.error = error ? error->localizedDescription() : "the area query did not open";
       return data;
     }
-    data.coordinates = data.database->store().coordinates();
+    data.coordinates = data.database->store().coordinates().toVector();
     const NVXPlacesAreaIndex& index = data.database->areaIndex();
     data.prominenceOrder.resize(data.coordinates.size());
     for (std::size_t i = 0; i < data.coordinates.size(); ++i)

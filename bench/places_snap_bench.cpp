@@ -9,8 +9,10 @@
 // open the database and build the index, and the process's resident memory once it is open.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -193,7 +195,7 @@ FullData& fullData() {
     if (!data.database) return data;
     data.residentOpenMB = residentMegabytes();
     const NVXPlaceStore& store = data.database->store();
-    data.coordinates = store.coordinates();
+    data.coordinates = store.coordinates().toVector();
     for (std::size_t i = 0; i < store.count(); ++i)
       data.radii.push_back(store.radiusMetresAt(i));
     data.queries = queryPoints(data.coordinates, kQueryPoints, 42);
@@ -285,6 +287,62 @@ void BM_SnapEmbeddedAnswerWhilePanning(benchmark::State& state) {
   latencies.report(state);
 }
 BENCHMARK(BM_SnapEmbeddedAnswerWhilePanning);
+
+// Opening the full database: with its index file beside it (as after the first open), and
+// building everything from the tables (a copy whose index file cannot be written). Counters:
+// median milliseconds and resident megabytes added per open.
+void BM_OpenDatabase(benchmark::State& state) {
+  bool building = state.range(0) == 1;
+  std::string path = fullPlacesDatabasePath();
+  if (path.empty()) {
+    state.SkipWithError("no places database: run tools/setup-data.sh");
+    return;
+  }
+  std::string folder;
+  if (building) {
+    folder =
+        std::filesystem::temp_directory_path() / ("nvx-open-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder + "/places.db.index");
+    std::filesystem::copy_file(path, folder + "/places.db",
+                               std::filesystem::copy_options::overwrite_existing);
+    path = folder + "/places.db";
+  } else {
+    // Written by this open if it was not there yet.
+    std::shared_ptr<const NSError> ignored;
+    NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &ignored);
+  }
+  std::vector<double> milliseconds, megabytes;
+  bool fromFile = true;
+  for (auto _ : state) {
+    double before = residentMegabytes();
+    auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<const NSError> error;
+    auto database = NVXPlacesDatabase::openWithPathBusyTimeoutError(path, 1000, &error);
+    milliseconds.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    megabytes.push_back(residentMegabytes() - before);
+    if (!database) {
+      state.SkipWithError("the database did not open");
+      break;
+    }
+    fromFile = fromFile && database->loadedFromIndexFile();
+  }
+  if (!folder.empty()) std::filesystem::remove_all(folder);
+  std::sort(milliseconds.begin(), milliseconds.end());
+  std::sort(megabytes.begin(), megabytes.end());
+  if (milliseconds.empty()) return;
+  state.counters["open_ms"] = milliseconds[milliseconds.size() / 2];
+  state.counters["rss_added_MB"] = megabytes[megabytes.size() / 2];
+  state.counters["from_index_file"] = fromFile ? 1 : 0;
+  state.SetLabel(building ? "building the indexes" : "index file beside");
+}
+BENCHMARK(BM_OpenDatabase)
+    ->ArgName("building")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SnapSQLiteRTree(benchmark::State& state) {
   FullData& data = fullData();

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench/PlacesBenchSupport.h"
+#include "bench/support/SyntheticPlaces.h"
 #include "sdk/places/NVXGeodesy.h"
 #include "sdk/places/NVXPlacesSpatialIndex.h"
 
@@ -26,40 +27,6 @@ using Neighbour = NVXPlacesSpatialIndex::Neighbour;
 constexpr std::size_t kCount = 20;
 constexpr double kFocusRadiusMetres = 30;
 constexpr std::size_t kCheckedQueries = 300;
-
-enum Layout { Uniform = 0, Clustered = 1 };
-
-std::vector<CLLocationCoordinate2D> generatePoints(Layout layout, std::size_t count) {
-  std::mt19937_64 random(count * 2 + layout);
-  std::uniform_real_distribution<double> unit(-1, 1);
-  std::uniform_real_distribution<double> longitude(-180, 180);
-  std::vector<CLLocationCoordinate2D> points;
-  points.reserve(count);
-  if (layout == Uniform) {
-    while (points.size() < count)
-      points.push_back({std::asin(unit(random)) * 180 / std::numbers::pi, longitude(random)});
-    return points;
-  }
-  // Cluster sizes follow a heavy tail (a few big cities, many villages); spreads grow with size.
-  std::size_t clusters = std::max<std::size_t>(10, count / 2000);
-  std::lognormal_distribution<double> weight(0, 1.5);
-  std::vector<double> weights(clusters);
-  double total = 0;
-  for (auto& w : weights)
-    total += w = weight(random);
-  for (std::size_t c = 0; c < clusters && points.size() < count; ++c) {
-    CLLocationCoordinate2D centre{std::asin(unit(random) * 0.9) * 180 / std::numbers::pi,
-                                  longitude(random)};
-    std::size_t size = c + 1 == clusters ? count - points.size()
-                                         : std::min(count - points.size(),
-                                                    std::size_t(weights[c] / total * count));
-    std::normal_distribution<double> spread(0, 0.02 + 0.3 * std::sqrt(weights[c] / total * 100));
-    for (std::size_t i = 0; i < size; ++i)
-      points.push_back({std::clamp(centre.latitude + spread(random), -90.0, 90.0),
-                        std::remainder(centre.longitude + spread(random), 360.0)});
-  }
-  return points;
-}
 
 struct Data {
   std::vector<CLLocationCoordinate2D> points;
@@ -84,7 +51,7 @@ void bruteForce(const std::vector<CLLocationCoordinate2D>& points, CLLocationCoo
     nearest.push_back(all[i].index);
 }
 
-Data& dataFor(Layout layout, std::size_t count) {
+Data& dataFor(SyntheticLayout layout, std::size_t count) {
   static std::map<std::pair<int, std::size_t>, std::unique_ptr<Data>> cache;
   auto& slot = cache[{layout, count}];
   if (slot) return *slot;
@@ -122,7 +89,7 @@ Data& dataFor(Layout layout, std::size_t count) {
 }
 
 void BM_SyntheticSnap(benchmark::State& state) {
-  Data& data = dataFor(static_cast<Layout>(state.range(0)), state.range(1));
+  Data& data = dataFor(static_cast<SyntheticLayout>(state.range(0)), state.range(1));
   if (data.mismatches) {
     state.SkipWithError("answers differ from the brute-force scan's");
     return;

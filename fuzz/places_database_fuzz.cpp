@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzTemporaryFile file("places.db");
+  // Removed at exit too: the index file an opened database writes beside it.
+  static FuzzTemporaryFile indexFile("places.db.index");
   std::shared_ptr<const NSError> error;
   auto database =
       NVXPlacesDatabase::openWithPathBusyTimeoutError(file.write(data, size), 0, &error);

@@ -37,38 +37,83 @@ std::shared_ptr<NVXPlacesAreaIndex> NVXPlacesAreaIndex::initWithCoordinatesPromi
     NSException::raise(NSInvalidArgumentException,
                        "NVXPlacesAreaIndex: the prominence order must list every place once");
   std::shared_ptr<NVXPlacesAreaIndex> index(new NVXPlacesAreaIndex());
-  index->ranks_.assign(n, kNoRank);
-  index->rankedIndices_ = prominenceOrder;
-  index->rankedCoordinates_.resize(n);
+  std::vector<uint32_t> ranks(n, kNoRank);
+  std::vector<CLLocationCoordinate2D> rankedCoordinates(n);
   for (std::size_t rank = 0; rank < n; ++rank) {
     uint32_t position = prominenceOrder[rank];
-    if (position >= n || index->ranks_[position] != kNoRank)
+    if (position >= n || ranks[position] != kNoRank)
       NSException::raise(NSInvalidArgumentException,
                          "NVXPlacesAreaIndex: the prominence order must list every place once");
-    index->ranks_[position] = static_cast<uint32_t>(rank);
-    index->rankedCoordinates_[rank] = coordinates[position];
+    ranks[position] = static_cast<uint32_t>(rank);
+    rankedCoordinates[rank] = coordinates[position];
   }
 
   // Counted into their bands, then each band sorted by longitude.
-  index->bandStarts_.assign(kBands + 1, 0);
+  std::vector<uint64_t> bandStarts(kBands + 1, 0);
   for (const auto& coordinate : coordinates)
-    ++index->bandStarts_[bandOf(coordinate.latitude) + 1];
+    ++bandStarts[bandOf(coordinate.latitude) + 1];
   for (std::size_t band = 0; band < kBands; ++band)
-    index->bandStarts_[band + 1] += index->bandStarts_[band];
-  index->entries_.resize(n);
-  std::vector<std::size_t> next(index->bandStarts_.begin(), index->bandStarts_.end() - 1);
+    bandStarts[band + 1] += bandStarts[band];
+  std::vector<Entry> entries(n);
+  std::vector<uint64_t> next(bandStarts.begin(), bandStarts.end() - 1);
   for (std::size_t position = 0; position < n; ++position)
-    index->entries_[next[bandOf(coordinates[position].latitude)]++] = {coordinates[position],
-                                                                       index->ranks_[position]};
+    entries[next[bandOf(coordinates[position].latitude)]++] = {coordinates[position],
+                                                               ranks[position]};
   for (std::size_t band = 0; band < kBands; ++band) {
-    std::sort(index->entries_.begin() + index->bandStarts_[band],
-              index->entries_.begin() + index->bandStarts_[band + 1],
+    std::sort(entries.begin() + bandStarts[band], entries.begin() + bandStarts[band + 1],
               [](const Entry& a, const Entry& b) {
                 return a.coordinate.longitude != b.coordinate.longitude
                            ? a.coordinate.longitude < b.coordinate.longitude
                            : a.rank < b.rank;
               });
   }
+  index->ranks_ = NVXSharedArray<uint32_t>(std::move(ranks));
+  index->rankedIndices_ = NVXSharedArray<uint32_t>(prominenceOrder);
+  index->rankedCoordinates_ = NVXSharedArray<CLLocationCoordinate2D>(std::move(rankedCoordinates));
+  index->entries_ = NVXSharedArray<Entry>(std::move(entries));
+  index->bandStarts_ = NVXSharedArray<uint64_t>(std::move(bandStarts));
+  return index;
+}
+
+namespace {
+
+enum AreaSection : uint32_t {
+  kRanks = 200,
+  kRankedIndices,
+  kRankedCoordinates,
+  kEntries,
+  kBandStarts,
+};
+
+}  // namespace
+
+void NVXPlacesAreaIndex::addSectionsTo(NVXPlacesIndexFile::Writer& writer) const {
+  writer.add(kRanks, ranks_);
+  writer.add(kRankedIndices, rankedIndices_);
+  writer.add(kRankedCoordinates, rankedCoordinates_);
+  writer.add(kEntries, entries_);
+  writer.add(kBandStarts, bandStarts_);
+}
+
+std::shared_ptr<NVXPlacesAreaIndex> NVXPlacesAreaIndex::initWithIndexFile(
+    const NVXPlacesIndexFile& file) {
+  std::shared_ptr<NVXPlacesAreaIndex> index(new NVXPlacesAreaIndex());
+  if (!file.section(kRanks, &index->ranks_) ||
+      !file.section(kRankedIndices, &index->rankedIndices_) ||
+      !file.section(kRankedCoordinates, &index->rankedCoordinates_) ||
+      !file.section(kEntries, &index->entries_) || !file.section(kBandStarts, &index->bandStarts_))
+    return nullptr;
+  std::size_t n = index->ranks_.size();
+  if (index->rankedIndices_.size() != n || index->rankedCoordinates_.size() != n ||
+      index->entries_.size() != n || index->bandStarts_.size() != kBands + 1 ||
+      index->bandStarts_.front() != 0 || index->bandStarts_.back() != n)
+    return nullptr;
+  // Runs are cut from the band starts: they must rise. Ranks and positions index arrays.
+  for (std::size_t band = 0; band < kBands; ++band)
+    if (index->bandStarts_[band] > index->bandStarts_[band + 1]) return nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    if (index->ranks_[i] >= n || index->rankedIndices_[i] >= n || index->entries_[i].rank >= n)
+      return nullptr;
   return index;
 }
 
@@ -159,7 +204,6 @@ void NVXPlacesAreaIndex::placesInBoundsLimitInto(const NVXCoordinateBounds& boun
 }
 
 std::size_t NVXPlacesAreaIndex::memoryBytes() const {
-  return ranks_.capacity() * sizeof(uint32_t) + rankedIndices_.capacity() * sizeof(uint32_t) +
-         rankedCoordinates_.capacity() * sizeof(CLLocationCoordinate2D) +
-         entries_.capacity() * sizeof(Entry) + bandStarts_.capacity() * sizeof(std::size_t);
+  return ranks_.bytes() + rankedIndices_.bytes() + rankedCoordinates_.bytes() + entries_.bytes() +
+         bandStarts_.bytes();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/NSObject.h"
 #include "platform/location/CLLocation.h"
+#include "sdk/places/NVXPlacesIndexFile.h"
+#include "sdk/places/NVXSharedArray.h"
 
 class NVXCoordinateBounds;
 
@@ -37,6 +39,11 @@ class NVXPlacesAreaIndex final : public NSObject {
   void placesInBoundsLimitInto(const NVXCoordinateBounds& bounds, std::size_t limit,
                                std::vector<uint32_t>& out) const;
 
+  // The index as sections of an index file, and back: null when the file's sections do not
+  // make an index.
+  void addSectionsTo(NVXPlacesIndexFile::Writer& writer) const;
+  static std::shared_ptr<NVXPlacesAreaIndex> initWithIndexFile(const NVXPlacesIndexFile& file);
+
   // Where the place at the position stands in the prominence order: 0 for the most prominent.
   uint32_t prominenceRankAt(std::size_t index) const { return ranks_[index]; }
   std::size_t count() const { return ranks_.size(); }
@@ -47,7 +54,10 @@ class NVXPlacesAreaIndex final : public NSObject {
   struct Entry {
     CLLocationCoordinate2D coordinate;
     uint32_t rank;
+    // Every byte named, so that an index file holds no stray memory.
+    uint32_t unused = 0;
   };
+  static_assert(sizeof(Entry) == 24, "no padding");
   // A run of entries [begin, end) within one band.
   struct Run {
     std::size_t begin, end;
@@ -61,10 +71,10 @@ class NVXPlacesAreaIndex final : public NSObject {
   void forEachRunInBounds(const NVXCoordinateBounds& bounds, Visit&& visit) const;
 
   // Position -> rank, and rank -> position and coordinate.
-  std::vector<uint32_t> ranks_;
-  std::vector<uint32_t> rankedIndices_;
-  std::vector<CLLocationCoordinate2D> rankedCoordinates_;
+  NVXSharedArray<uint32_t> ranks_;
+  NVXSharedArray<uint32_t> rankedIndices_;
+  NVXSharedArray<CLLocationCoordinate2D> rankedCoordinates_;
   // By band, then by longitude; band b is [bandStarts_[b], bandStarts_[b + 1]).
-  std::vector<Entry> entries_;
-  std::vector<std::size_t> bandStarts_;
+  NVXSharedArray<Entry> entries_;
+  NVXSharedArray<uint64_t> bandStarts_;
 };

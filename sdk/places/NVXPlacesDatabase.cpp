@@ -1,11 +1,14 @@
 #include "sdk/places/NVXPlacesDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXGeodesy.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
 #include "sdk/places/NVXLocalizedCountryNames.h"
 #include "sdk/places/NVXPlaceStore.h"
@@ -13,9 +16,13 @@
 #include "sdk/places/NVXPlacesDatabaseSchema.h"
 #include "sdk/places/NVXPlacesErrors.h"
 #include "sdk/places/NVXPlacesGridCells.h"
+#include "sdk/places/NVXPlacesIndexFile.h"
 #include "sdk/places/NVXPlacesTextSearch.h"
 #include "sdk/places/NVXSQLiteDatabase.h"
 #include "sdk/places/NVXSQLiteStatement.h"
+
+#include <sys/stat.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -60,7 +67,40 @@ std::vector<uint32_t> prominenceOrder(const std::vector<Prominence>& places) {
   return order;
 }
 
+// What identifies the state of the database file for its index file: SQLite's header (its
+// change counter moves with every write transaction, and the page count, schema cookie and
+// library version are there too), the file's size, modification time and identity, and the
+// layout of what the index file holds. Nothing when the file cannot be read so, or when a
+// write-ahead log holds changes the header does not count (the indexes are then built).
+std::optional<uint64_t> indexFileKeyFor(const std::string& path) {
+  struct Identity {
+    unsigned char header[100];
+    uint64_t size, device, inode;
+    int64_t modifiedSeconds, modifiedNanoseconds;
+    uint32_t formatVersion, leafSize;
+  } identity{};
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  struct stat log;
+  if (::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(reinterpret_cast<char*>(identity.header), sizeof identity.header))
+    return std::nullopt;
+  identity.size = static_cast<uint64_t>(status.st_size);
+  identity.device = static_cast<uint64_t>(status.st_dev);
+  identity.inode = static_cast<uint64_t>(status.st_ino);
+  identity.modifiedSeconds = status.st_mtim.tv_sec;
+  identity.modifiedNanoseconds = status.st_mtim.tv_nsec;
+  identity.formatVersion = NVXPlacesIndexFile::kFormatVersion;
+  identity.leafSize = NVXPlacesSpatialIndex::kLeafSize;
+  return XXH3_64bits(&identity, sizeof identity);
+}
+
 }  // namespace
+
+std::string NVXPlacesDatabase::indexFilePath() const {
+  return path_ + ".index";
+}
 
 std::shared_ptr<NVXPlacesDatabase> NVXPlacesDatabase::openWithPathBusyTimeoutError(
     const std::string& path, int busyTimeoutMilliseconds, std::shared_ptr<const NSError>* error) {
@@ -127,37 +167,57 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
     dataVersion_->reset();
   }
 
-  auto store = NVXPlaceStore::init();
-  std::vector<Prominence> prominence;
-  std::map<int64_t, int> attributionLists;
-  if (status.ok()) {
-    auto attributions =
-        connection_->prepareStatement("SELECT id, fragments FROM attributions", &status);
-    while (attributions && attributions->step())
-      attributionLists[attributions->int64At(0)] =
-          store->addAttributionList(fragmentsFromJSON(attributions->textAt(1)));
-    if (attributions) status = attributions->status();
-  }
-  if (status.ok()) {
-    auto places = connection_->prepareStatement(
-        "SELECT id, place_id, name, formatted_address, latitude, longitude, types, radius_m, "
-        "attribution_id, population FROM places ORDER BY id",
-        &status);
-    while (places && places->step()) {
-      CLLocationCoordinate2D coordinate{places->doubleAt(4), places->doubleAt(5)};
-      double radius = places->doubleAt(7);
-      // The schema's checks keep these sound; a file written by hand may not be.
-      if (!CLLocationCoordinate2DIsValid(coordinate) || !(radius > 0)) continue;
-      std::optional<std::string_view> address;
-      if (!places->isNullAt(3)) address = places->textAt(3);
-      auto list = attributionLists.find(places->int64At(8));
-      store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address, coordinate,
-                      places->textAt(6), radius,
-                      list == attributionLists.end() ? -1 : list->second);
-      prominence.push_back(
-          {prominenceGroup(places->int64At(9), places->textAt(6)), places->int64At(9)});
+  // The indexes from the file beside, when it was made from this state of the database; the
+  // key is taken inside the read transaction, so the file cannot change under it.
+  std::shared_ptr<NVXPlaceStore> store;
+  std::shared_ptr<NVXPlacesSpatialIndex> index;
+  std::shared_ptr<NVXPlacesAreaIndex> areaIndex;
+  std::optional<uint64_t> key;
+  if (status.ok()) key = indexFileKeyFor(path_);
+  if (key) {
+    if (auto file = NVXPlacesIndexFile::openPathKey(indexFilePath(), *key)) {
+      store = NVXPlaceStore::initWithIndexFile(*file);
+      index = NVXPlacesSpatialIndex::initWithIndexFile(*file);
+      areaIndex = NVXPlacesAreaIndex::initWithIndexFile(*file);
+      if (!store || !index || !areaIndex || index->count() != store->count() ||
+          areaIndex->count() != store->count())
+        store.reset();
     }
-    if (places) status = places->status();
+  }
+  bool fromFile = store != nullptr;
+  std::vector<Prominence> prominence;
+  if (!fromFile) {
+    store = NVXPlaceStore::init();
+    std::map<int64_t, int> attributionLists;
+    if (status.ok()) {
+      auto attributions =
+          connection_->prepareStatement("SELECT id, fragments FROM attributions", &status);
+      while (attributions && attributions->step())
+        attributionLists[attributions->int64At(0)] =
+            store->addAttributionList(fragmentsFromJSON(attributions->textAt(1)));
+      if (attributions) status = attributions->status();
+    }
+    if (status.ok()) {
+      auto places = connection_->prepareStatement(
+          "SELECT id, place_id, name, formatted_address, latitude, longitude, types, radius_m, "
+          "attribution_id, population FROM places ORDER BY id",
+          &status);
+      while (places && places->step()) {
+        CLLocationCoordinate2D coordinate{places->doubleAt(4), places->doubleAt(5)};
+        double radius = places->doubleAt(7);
+        // The schema's checks keep these sound; a file written by hand may not be.
+        if (!CLLocationCoordinate2DIsValid(coordinate) || !(radius > 0)) continue;
+        std::optional<std::string_view> address;
+        if (!places->isNullAt(3)) address = places->textAt(3);
+        auto list = attributionLists.find(places->int64At(8));
+        store->addPlace(places->int64At(0), places->textAt(1), places->textAt(2), address,
+                        coordinate, places->textAt(6), radius,
+                        list == attributionLists.end() ? -1 : list->second);
+        prominence.push_back(
+            {prominenceGroup(places->int64At(9), places->textAt(6)), places->int64At(9)});
+      }
+      if (places) status = places->status();
+    }
   }
   if (status.ok())
     store->setCountryNames(NVXLocalizedCountryNames::loadFromDatabaseLanguageStatus(
@@ -167,11 +227,25 @@ bool NVXPlacesDatabase::loadError(std::shared_ptr<const NSError>* error) {
     setError(error, errorForStatus("is corrupt or not a places database", status));
     return false;
   }
-  store->shrinkToFit();
-  index_ = NVXPlacesSpatialIndex::initWithCoordinates(store->coordinates());
-  areaIndex_ = NVXPlacesAreaIndex::initWithCoordinatesProminenceOrder(store->coordinates(),
-                                                                      prominenceOrder(prominence));
+  if (!fromFile) {
+    store->finishAdding();
+    std::vector<CLLocationCoordinate2D> coordinates = store->coordinates().toVector();
+    index = NVXPlacesSpatialIndex::initWithCoordinates(coordinates);
+    areaIndex = NVXPlacesAreaIndex::initWithCoordinatesProminenceOrder(coordinates,
+                                                                       prominenceOrder(prominence));
+    // Where the folder cannot be written (a read-only install) the indexes stay in memory only.
+    if (key) {
+      NVXPlacesIndexFile::Writer writer;
+      store->addSectionsTo(writer);
+      index->addSectionsTo(writer);
+      areaIndex->addSectionsTo(writer);
+      writer.writeToPathKey(indexFilePath(), *key);
+    }
+  }
+  index_ = std::move(index);
+  areaIndex_ = std::move(areaIndex);
   store_ = std::move(store);
+  loadedFromIndexFile_ = fromFile;
   loadedDataVersion_ = version;
   return true;
 }
@@ -194,11 +268,22 @@ double NVXPlacesDatabase::weightFor(double metres, double radiusMetres) {
   return 1 / (1 + r * r);
 }
 
+bool NVXPlacesDatabase::isWithin(CLLocationCoordinate2D coordinate,
+                                 const NVXPlacesSpatialIndex::Neighbour& place,
+                                 double limitMetres) const {
+  // The index's metres come from the chord, a hair from NVXGreatCircleDistance's; right at the
+  // limit the formula every other part uses decides.
+  if (std::abs(place.metres - limitMetres) > 1e-6 * limitMetres + 1e-6)
+    return place.metres <= limitMetres;
+  return NVXGreatCircleDistance(coordinate, store_->coordinates()[place.index]) <= limitMetres;
+}
+
 void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Snap& snap) const {
   index_->nearestCountInto(coordinate, kMaxResults, snap.nearest);
+  store_->prefetchPlacesAt(snap.nearest, [](const auto& place) { return place.index; });
   snap.focused.reset();
   for (const auto& neighbour : snap.nearest) {
-    if (neighbour.metres <= store_->radiusMetresAt(neighbour.index)) {
+    if (isWithin(coordinate, neighbour, store_->radiusMetresAt(neighbour.index))) {
       snap.focused = neighbour.index;
       break;
     }
@@ -207,6 +292,7 @@ void NVXPlacesDatabase::snapToLocationInto(CLLocationCoordinate2D coordinate, Sn
 
 std::vector<std::shared_ptr<NVXPlaceLikelihood>> NVXPlacesDatabase::likelihoodsFor(
     const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const {
+  store_->prefetchPlacesAt(places, [](const auto& place) { return place.index; });
   // The 1 in the denominator is the chance of being at none of them.
   double total = 1;
   for (const auto& place : places)
@@ -239,7 +325,7 @@ std::shared_ptr<NVXPlaceLikelihoodList> NVXPlacesDatabase::currentPlaceWithLocat
   std::vector<NVXPlacesSpatialIndex::Neighbour> nearby;
   index_->nearestCountInto(coordinate, kMaxResults, nearby);
   std::erase_if(nearby, [&](const NVXPlacesSpatialIndex::Neighbour& place) {
-    return place.metres > kCurrentPlaceReach * store_->radiusMetresAt(place.index);
+    return !isWithin(coordinate, place, kCurrentPlaceReach * store_->radiusMetresAt(place.index));
   });
   // Most likely first; stable, so that equally likely places stay nearest first.
   std::stable_sort(nearby.begin(), nearby.end(), [&](const auto& a, const auto& b) {

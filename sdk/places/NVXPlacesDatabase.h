@@ -21,15 +21,23 @@ class NVXPlacesTextSearch;
 class NVXSQLiteDatabase;
 class NVXSQLiteStatement;
 
-// A places database file opened for queries: its places loaded into memory with a spatial
-// index over them (NVXPlacesSpatialIndex), names matched through the file's FTS5 index.
-// Answers synchronously; one thread at a time (NVXEmbeddedPlacesBackend runs it on its worker).
+// A places database file opened for queries: its places with a spatial index over them
+// (NVXPlacesSpatialIndex) and an area index (NVXPlacesAreaIndex), names matched through the
+// file's FTS5 index. Answers synchronously. Snaps, current places and places in an area may be
+// asked from several threads at once; text searches and reloading one thread at a time
+// (NVXEmbeddedPlacesBackend runs them on its worker).
+//
+// The places and both indexes are kept in a file beside the database (indexFilePath(),
+// NVXPlacesIndexFile), memory-mapped when it was made from the same state of the database, so
+// opening reads no table and builds nothing: on the full open data (148,000 places) about
+// 9 ms and 2 MB resident, against about 300 ms and 35 MB reading and indexing the tables
+// (bench/places_snap_bench.cpp, BM_OpenDatabase). The file is made on the first open, and made
+// again when it is missing, damaged, of another format or from another state of the database;
+// where it cannot be written (a read-only install) everything is built in memory at each open.
 //
 // Nearest places come from memory rather than an SQLite R*Tree because it measured so much
-// faster: on the full open data (143,000 places) the index answers a snap in about 4 us, a
-// plain R*Tree query of the same places takes about 260 us (bench/places_snap_bench.cpp), for
-// about 35 MB resident with everything loaded (7 MB of it the area index). Opening takes about
-// 0.2 s.
+// faster: about 4 us for the 20 nearest against about 160 us
+// (bench/places_nearest_anchors_bench.cpp compares it with boost's R-tree and nanoflann).
 //
 // - Snap to place: the kMaxResults places nearest the point, nearest first; the focused place
 //   is the first of them that reaches the point (within its radius: a city's from its
@@ -96,6 +104,10 @@ class NVXPlacesDatabase final : public NSObject {
   const NVXPlacesSpatialIndex& spatialIndex() const { return *index_; }
   const NVXPlacesAreaIndex& areaIndex() const { return *areaIndex_; }
   const std::string& path() const { return path_; }
+  // Where the indexes are kept beside the database: the database's path with ".index".
+  std::string indexFilePath() const;
+  // Whether the places were last loaded from that file (rather than read and indexed anew).
+  bool loadedFromIndexFile() const { return loadedFromIndexFile_; }
   // Bytes held by the loaded places and the indexes (SQLite's own cache not counted).
   std::size_t memoryBytes() const;
 
@@ -108,11 +120,16 @@ class NVXPlacesDatabase final : public NSObject {
   std::vector<std::shared_ptr<NVXPlaceLikelihood>> likelihoodsFor(
       const std::vector<NVXPlacesSpatialIndex::Neighbour>& places) const;
   static double weightFor(double metres, double radiusMetres);
+  // Whether the place lies within `limitMetres` of the coordinate, as NVXGreatCircleDistance
+  // says.
+  bool isWithin(CLLocationCoordinate2D coordinate, const NVXPlacesSpatialIndex::Neighbour& place,
+                double limitMetres) const;
 
   std::string path_;
   std::shared_ptr<NVXSQLiteDatabase> connection_;
   std::shared_ptr<NVXSQLiteStatement> dataVersion_;
   int64_t loadedDataVersion_ = -1;
+  bool loadedFromIndexFile_ = false;
   std::shared_ptr<NVXPlaceStore> store_;
   std::shared_ptr<NVXPlacesSpatialIndex> index_;
   std::shared_ptr<NVXPlacesAreaIndex> areaIndex_;

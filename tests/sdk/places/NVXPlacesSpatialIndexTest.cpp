@@ -113,8 +113,11 @@ TEST(NVXPlacesSpatialIndexTest, AnswersEqualABruteForceScanEverywhere) {
       if (++mismatches <= 3) ADD_FAILURE() << "at " << query.latitude << ", " << query.longitude;
       continue;
     }
-    for (std::size_t i = 0; i < answer.size(); ++i)
-      ASSERT_EQ(answer[i].metres, NVXGreatCircleDistance(query, coordinates[answer[i].index]));
+    // Metres from the chord agree with the great-circle formula to well under a millimetre.
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      double expected = NVXGreatCircleDistance(query, coordinates[answer[i].index]);
+      ASSERT_NEAR(answer[i].metres, expected, 1e-6 + 1e-12 * expected);
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
