@@ -68,7 +68,7 @@ const std::vector<CLLocationCoordinate2D>& points() {
     std::string error;
     auto database = embedded(&error);
     std::vector<CLLocationCoordinate2D> places{{47.37, 8.54}};
-    if (database) places = database->store().coordinates();
+    if (database) places = database->store().coordinates().toVector();
     return queryPoints(places, 4096, 7);
   }();
   return list;
