@@ -29,7 +29,8 @@ struct FakePlacesServer::State {
   std::vector<FakeRequest> requests;
   std::size_t finished = 0;
   std::size_t held = 0;
-  bool released = false;
+  // Held answers wait for a release after they came in.
+  std::size_t releases = 0;
   bool stopped = false;
 
   void handle(const httplib::Request& request, httplib::Response& response);
@@ -59,7 +60,6 @@ void FakePlacesServer::stop() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     if (state_->stopped) return;
     state_->stopped = true;
-    state_->released = true;
   }
   state_->changed.notify_all();
   state_->server.stop();
@@ -112,7 +112,7 @@ bool FakePlacesServer::waitForHeldCount(std::size_t count) const {
 void FakePlacesServer::releaseHeldAnswers() {
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->released = true;
+    ++state_->releases;
   }
   state_->changed.notify_all();
 }
@@ -135,7 +135,8 @@ void FakePlacesServer::State::handle(const httplib::Request& request,
     if (answer.behaviour == FakeAnswer::Behaviour::HoldUntilReleased) {
       ++held;
       changed.notify_all();
-      changed.wait_for(lock, kLongestWait, [&] { return released; });
+      std::size_t releasesBefore = releases;
+      changed.wait_for(lock, kLongestWait, [&] { return stopped || releases > releasesBefore; });
     }
   }
   response.status = answer.status;

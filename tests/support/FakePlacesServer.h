@@ -11,7 +11,7 @@
 struct FakeAnswer {
   enum class Behaviour {
     Send,
-    // Waits until releaseHeldAnswers() (or the server stops), then sends.
+    // Waits until the next releaseHeldAnswers() (or the server stops), then sends.
     HoldUntilReleased,
     // Sends the status line and the headers, then closes the connection before the body, as
     // a server that dies in the middle of its answer.
@@ -68,8 +68,9 @@ class FakePlacesServer {
   std::size_t finishedCount() const;
   // Waits (at most a minute) until `count` requests have ended.
   bool waitForFinishedCount(std::size_t count) const;
-  // Waits (at most a minute) until `count` answers are being held.
+  // Waits (at most a minute) until `count` answers have been held, counting released ones.
   bool waitForHeldCount(std::size_t count) const;
+  // Sends the answers held now; answers held later wait for the next release.
   void releaseHeldAnswers();
 
   // Stops listening: further connections are refused. Held answers are released first.
