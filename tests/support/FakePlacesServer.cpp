@@ -51,6 +51,10 @@ FakePlacesServer::FakePlacesServer() : state_(std::make_unique<State>()) {
   // accepting thread runs.
   state_->port = state_->server.bind_to_any_port("127.0.0.1");
   state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
+  // stop() only ends a server that has started accepting, so wait for that (bounded: a
+  // minute at most).
+  for (int i = 0; i < 60'000 && !state_->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakePlacesServer::~FakePlacesServer() { stop(); }
