@@ -1,0 +1,299 @@
+// The places service measured side by side: nearest k=20 through HTTP (one server, and two
+// behind the balancer) against the bare PostGIS query and the embedded backend in-process;
+// throughput with 1, 8 and 64 concurrent clients; text search of 1-4 characters against the
+// embedded FTS5 search; and the growth of nearest query time and index size with 10^5 and 10^6
+// synthetic places in PostGIS (10^7 with NVX_BENCH_GROWTH_10M=1).
+//
+// Needs the deployment running with the full data:
+//   make service-load DATA=full JOBS=4 && build/bench/places_service_bench && make service-down
+// It reads the deployment's settings as tools/places-service.sh does (NVX_SERVICE_DIR, ports).
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <pqxx/pqxx>
+
+#include "bench/PlacesBenchSupport.h"
+#include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/places/NVXPlaceStore.h"
+
+namespace {
+
+std::string setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+struct Deployment {
+  std::string clientKey;
+  int server1Port = std::stoi(setting("NVX_SERVER1_PORT", "8081"));
+  int server2Port = std::stoi(setting("NVX_SERVER2_PORT", "8082"));
+  int balancerPort = std::stoi(setting("NVX_BALANCER_PORT", "8080"));
+  std::string primary;
+  std::string error;
+};
+
+const Deployment& deployment() {
+  static Deployment d = [] {
+    Deployment d;
+    std::string folder = setting("NVX_SERVICE_DIR", "/tmp/nvx-places-service");
+    std::ifstream keys(folder + "/secrets/client-keys");
+    std::getline(keys, d.clientKey);
+    d.primary = "host=" + folder + "/run port=" + setting("NVX_PRIMARY_PORT", "5433") +
+                " dbname=places user=nvx";
+    if (d.clientKey.empty()) {
+      d.error = "no deployment in " + folder + ": make service-load DATA=full first";
+      return d;
+    }
+    httplib::Client client("127.0.0.1", d.balancerPort);
+    auto ready = client.Get("/readyz");
+    if (!ready || ready->status != 200) d.error = "the deployment is not ready";
+    return d;
+  }();
+  return d;
+}
+
+std::shared_ptr<NVXPlacesDatabase> embedded(std::string* error) {
+  static std::string path, failure;
+  static auto database = openFullPlacesDatabase(&path, &failure);
+  *error = failure;
+  return database;
+}
+
+const std::vector<CLLocationCoordinate2D>& points() {
+  static std::vector<CLLocationCoordinate2D> list = [] {
+    std::string error;
+    auto database = embedded(&error);
+    std::vector<CLLocationCoordinate2D> places{{47.37, 8.54}};
+    if (database) places = database->store().coordinates();
+    return queryPoints(places, 4096, 7);
+  }();
+  return list;
+}
+
+std::string snapTarget(CLLocationCoordinate2D point) {
+  char target[96];
+  std::snprintf(target, sizeof target, "/v1/snap?lat=%.6f&lon=%.6f", point.latitude,
+                point.longitude);
+  return target;
+}
+
+void reportThreadLatencies(benchmark::State& state, std::vector<double>& samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double f) {
+    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, std::size_t(f * samples.size()))];
+  };
+  state.counters["p50_ms"] = benchmark::Counter(at(0.5) / 1000, benchmark::Counter::kAvgThreads);
+  state.counters["p99_ms"] = benchmark::Counter(at(0.99) / 1000, benchmark::Counter::kAvgThreads);
+  state.counters["req_per_s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Nearest k=20 through HTTP with keep-alive, each thread one client.
+void httpSnap(benchmark::State& state, int port) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  httplib::Headers headers{{"X-Client-Key", d.clientKey}};
+  std::vector<double> samples;
+  samples.reserve(1 << 16);
+  std::size_t next = std::size_t(state.thread_index()) * 97;
+  std::size_t failures = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto result = client.Get(snapTarget(points()[next++ % points().size()]).c_str(), headers);
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    if (!result || result->status != 200) ++failures;
+  }
+  reportThreadLatencies(state, samples);
+  state.counters["failures"] = benchmark::Counter(double(failures), benchmark::Counter::kDefaults);
+}
+
+void BM_SnapHTTPOneServer(benchmark::State& state) {
+  httpSnap(state, deployment().server1Port);
+}
+void BM_SnapHTTPTwoServersBehindBalancer(benchmark::State& state) {
+  httpSnap(state, deployment().balancerPort);
+}
+BENCHMARK(BM_SnapHTTPOneServer)->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
+    ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
+
+// The bare KNN query on the primary, as the server sends it (with its extra candidates).
+void BM_SnapBarePostGIS(benchmark::State& state) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  pqxx::connection connection(d.primary);
+  connection.prepare("nearest",
+                     "SELECT place_id, name, address, lat, lon, array_to_json(types)::text, "
+                     "attributions::text, radius_m, row_order FROM places ORDER BY geog <-> "
+                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 44");
+  std::vector<double> samples;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto point = points()[next++ % points().size()];
+    auto start = std::chrono::steady_clock::now();
+    pqxx::nontransaction transaction(connection);
+    auto rows = transaction.exec_prepared("nearest", point.latitude, point.longitude);
+    benchmark::DoNotOptimize(rows.size());
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  reportThreadLatencies(state, samples);
+}
+BENCHMARK(BM_SnapBarePostGIS)->Threads(1)->UseRealTime()->MinTime(2);
+
+void BM_SnapEmbedded(benchmark::State& state) {
+  std::string error;
+  auto database = embedded(&error);
+  if (!database) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> samples;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto answer = database->snapToLocation(points()[next++ % points().size()]);
+    benchmark::DoNotOptimize(answer);
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  reportThreadLatencies(state, samples);
+}
+BENCHMARK(BM_SnapEmbedded)->Threads(1)->UseRealTime()->MinTime(1);
+
+// Prefixes of 1 to 4 characters (state.range(0)) of the names people look for.
+std::vector<std::string> prefixes(std::size_t length) {
+  std::vector<std::string> words = {"berlin", "zurich", "london", "paris",  "tokyo", "madrid",
+                                    "newark", "sydney", "kloten", "oslo",   "rome",  "vienna",
+                                    "dallas", "lagos",  "cairo",  "denver", "milan", "quito"};
+  for (auto& word : words) word.resize(std::min(length, word.size()));
+  return words;
+}
+
+void reportP95(benchmark::State& state, std::vector<double>& samples) {
+  std::sort(samples.begin(), samples.end());
+  if (samples.empty()) return;
+  state.counters["p50_ms"] = samples[samples.size() / 2] / 1000;
+  state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)] / 1000;
+}
+
+void BM_SearchHTTP(benchmark::State& state) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  httplib::Client client("127.0.0.1", d.server1Port);
+  client.set_keep_alive(true);
+  httplib::Headers headers{{"X-Client-Key", d.clientKey}};
+  auto words = prefixes(std::size_t(state.range(0)));
+  std::vector<double> samples;
+  std::size_t next = 0, failures = 0;
+  for (auto _ : state) {
+    std::size_t turn = next++;
+    std::string target = "/v1/search?q=" + words[turn % words.size()] +
+                         (turn % 2 ? "&south=47&west=8&north=48&east=9" : "");
+    auto start = std::chrono::steady_clock::now();
+    auto result = client.Get(target.c_str(), headers);
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    if (!result || result->status != 200) ++failures;
+  }
+  reportP95(state, samples);
+  state.counters["failures"] = double(failures);
+}
+BENCHMARK(BM_SearchHTTP)->DenseRange(1, 4)->UseRealTime()->MinTime(2);
+
+void BM_SearchEmbeddedFTS5(benchmark::State& state) {
+  std::string error;
+  auto database = embedded(&error);
+  if (!database) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto words = prefixes(std::size_t(state.range(0)));
+  auto bounds = NVXCoordinateBounds::initWithCoordinateCoordinate({47, 8}, {48, 9});
+  std::vector<double> samples;
+  std::vector<std::size_t> indices;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const std::string& word = words[next++ % words.size()];
+    auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<const NSError> failure;
+    database->matchingPlacesForQueryBoundsError(word, next % 2 ? bounds : nullptr, &indices,
+                                                &failure);
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  reportP95(state, samples);
+}
+BENCHMARK(BM_SearchEmbeddedFTS5)->DenseRange(1, 4)->UseRealTime()->MinTime(1);
+
+// Synthetic places spread over the globe in a table of their own, GiST-indexed; the nearest
+// 20 by KNN at random points, and the table's and index's size.
+void BM_GrowthNearestPostGIS(benchmark::State& state) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  long count = long(state.range(0));
+  pqxx::connection connection(d.primary);
+  std::string table = "bench_synthetic_" + std::to_string(count);
+  {
+    pqxx::work transaction(connection);
+    if (transaction.exec("SELECT to_regclass('" + table + "')")[0][0].is_null()) {
+      transaction.exec("CREATE TABLE " + table +
+                       " AS SELECT i AS id, ST_SetSRID(ST_MakePoint(random() * 360 - 180, "
+                       "degrees(asin(random() * 2 - 1))), 4326)::geography AS geog "
+                       "FROM generate_series(1, " + std::to_string(count) + ") AS i");
+      transaction.exec("CREATE INDEX ON " + table + " USING gist (geog)");
+      transaction.exec("ANALYZE " + table);
+    }
+    transaction.commit();
+  }
+  connection.prepare("nearest", "SELECT id FROM " + table +
+                                    " ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, "
+                                    "$1::float8), 4326)::geography LIMIT 20");
+  std::vector<double> samples;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto point = points()[next++ % points().size()];
+    auto start = std::chrono::steady_clock::now();
+    pqxx::nontransaction transaction(connection);
+    auto rows = transaction.exec_prepared("nearest", point.latitude, point.longitude);
+    benchmark::DoNotOptimize(rows.size());
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  reportThreadLatencies(state, samples);
+  pqxx::nontransaction transaction(connection);
+  auto sizes = transaction.exec(
+      "SELECT pg_relation_size('" + table + "'), pg_indexes_size('" + table + "')");
+  state.counters["table_MB"] = sizes[0][0].as<double>() / 1e6;
+  state.counters["index_MB"] = sizes[0][1].as<double>() / 1e6;
+}
+BENCHMARK(BM_GrowthNearestPostGIS)->Arg(100000)->Arg(1000000)->UseRealTime()->MinTime(2);
+
+// 10^7 takes minutes to build: only when asked.
+const bool kGrowth10M = [] {
+  if (setting("NVX_BENCH_GROWTH_10M", "") == "1")
+    benchmark::RegisterBenchmark("BM_GrowthNearestPostGIS/10000000", BM_GrowthNearestPostGIS)
+        ->Arg(10000000)->UseRealTime()->MinTime(2);
+  return true;
+}();
+
+}  // namespace

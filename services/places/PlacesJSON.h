@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/places/PlacesServicePlace.h"
+
+// The JSON bodies of the service's answers (PROTOCOL.md).
+namespace PlacesJSON {
+
+std::string snap(const std::optional<PlacesServicePlace>& focused,
+                 const std::vector<PlacesLikelihood>& estimate);
+std::string likelihoods(const std::vector<PlacesLikelihood>& likelihoods);
+std::string place(const PlacesServicePlace& place);
+std::string places(const std::vector<PlacesServicePlace>& places);
+std::string status(const std::string& status);
+std::string error(const std::string& code, const std::string& message);
+
+}  // namespace PlacesJSON

@@ -1,0 +1,144 @@
+#include "services/places/PlacesLoader.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <pqxx/pqxx>
+#include <stdexcept>
+
+#include "services/places/PlacesSchema.h"
+
+namespace {
+
+struct SQLiteCloser {
+  void operator()(sqlite3* database) const { sqlite3_close(database); }
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+std::string column(sqlite3_stmt* statement, int index) {
+  const unsigned char* text = sqlite3_column_text(statement, index);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            std::size_t(sqlite3_column_bytes(statement, index)))
+              : std::string();
+}
+
+std::string exactNumber(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// "locality political" -> {locality,political}; types are category names (a-z, 0-9, _).
+std::string typesArray(const std::string& types, const std::string& placeID) {
+  std::string array = "{";
+  bool first = true;
+  std::size_t start = 0;
+  while (start < types.size()) {
+    std::size_t end = types.find(' ', start);
+    if (end == std::string::npos) end = types.size();
+    std::string type = types.substr(start, end - start);
+    start = end + 1;
+    if (type.empty()) continue;
+    for (char c : type)
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        throw std::runtime_error("the place " + placeID + " has a type that is not a category name");
+    if (!first) array += ',';
+    array += type;
+    first = false;
+  }
+  return array + "}";
+}
+
+}  // namespace
+
+std::string PlacesCopyEscaped(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\t': escaped += "\\t"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void PlacesLoader::createSchema() {
+  pqxx::work transaction(connection_);
+  if (transaction.exec1("SELECT pg_is_in_recovery()")[0].as<bool>())
+    throw std::runtime_error("the database is a read replica; load into the primary");
+  // One loader at a time: two creating the schema at once would collide.
+  transaction.exec("SELECT pg_advisory_xact_lock(7305071)");
+  transaction.exec(PlacesSchema::kCreate);
+  transaction.commit();
+}
+
+std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const std::string& source,
+                                               bool userPlaces) {
+  sqlite3* opened = nullptr;
+  int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, SQLiteCloser> database(opened);
+  if (status != SQLITE_OK)
+    throw std::runtime_error("the places database " + path + " cannot be opened: " +
+                             (opened ? sqlite3_errmsg(opened) : sqlite3_errstr(status)));
+  auto prepare = [&](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+      throw std::runtime_error("the file " + path + " is not a places database: " +
+                               sqlite3_errmsg(database.get()));
+    return std::unique_ptr<sqlite3_stmt, SQLiteCloser>(statement);
+  };
+  // The rows after the open data's last one are the user's own places.
+  int64_t lastOpenDataRow = userPlaces ? 0 : INT64_MAX;
+  if (!userPlaces) {
+    auto metadata = prepare("SELECT value FROM metadata WHERE key = 'open_data.last_id'");
+    if (sqlite3_step(metadata.get()) == SQLITE_ROW)
+      lastOpenDataRow = sqlite3_column_int64(metadata.get(), 0);
+  }
+  auto places = prepare(
+      "SELECT p.id, p.place_id, p.name, p.formatted_address, p.latitude, p.longitude, p.types, "
+      "p.population, p.radius_m, a.fragments, p.search_name || ' ' || p.search_alternates "
+      "FROM places p LEFT JOIN attributions a ON a.id = p.attribution_id ORDER BY p.id");
+
+  pqxx::work transaction(connection_);
+  if (transaction.exec1("SELECT pg_is_in_recovery()")[0].as<bool>())
+    throw std::runtime_error("the database is a read replica; load into the primary");
+  transaction.exec_params("DELETE FROM places WHERE source = $1", source);
+  std::size_t count = 0;
+  {
+    pqxx::stream_to copy(transaction, "places",
+                         std::vector<std::string>{"place_id", "source", "row_order", "user_place",
+                                                  "name", "address", "lat", "lon", "types",
+                                                  "population", "radius_m", "attributions",
+                                                  "search_text"});
+    while ((status = sqlite3_step(places.get())) == SQLITE_ROW) {
+      sqlite3_stmt* row = places.get();
+      int64_t id = sqlite3_column_int64(row, 0);
+      std::string placeID = column(row, 1);
+      bool hasAddress = sqlite3_column_type(row, 3) != SQLITE_NULL;
+      std::string address = column(row, 3);
+      std::string attributions = sqlite3_column_type(row, 9) == SQLITE_NULL ? "[]" : column(row, 9);
+      copy << std::make_tuple(placeID, source, std::to_string(id),
+                              std::string(id > lastOpenDataRow ? "t" : "f"), column(row, 2),
+                              hasAddress ? address.c_str() : static_cast<const char*>(nullptr),
+                              exactNumber(sqlite3_column_double(row, 4)),
+                              exactNumber(sqlite3_column_double(row, 5)),
+                              typesArray(column(row, 6), placeID),
+                              std::to_string(sqlite3_column_int64(row, 7)),
+                              exactNumber(sqlite3_column_double(row, 8)), attributions,
+                              column(row, 10));
+      ++count;
+    }
+    copy.complete();
+  }
+  if (status != SQLITE_DONE)
+    throw std::runtime_error("the places database " + path + " failed to read: " +
+                             sqlite3_errmsg(database.get()));
+  transaction.exec("ANALYZE places");
+  transaction.commit();
+  return count;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The places schema in PostgreSQL + PostGIS, created idempotently by the loader.
+//
+// - geog: geography point, GiST-indexed for nearest-first (KNN) ordering with <->.
+// - search: the folded names and other names as a full-text vector ('simple' configuration,
+//   no stemming: names are not prose), GIN-indexed; queries match word prefixes (:*).
+// - types: GIN-indexed for the type filter.
+// - source: the loaded source each place came from; a source is replaced as a whole.
+namespace PlacesSchema {
+
+inline constexpr const char* kCreate = R"SQL(
+CREATE EXTENSION IF NOT EXISTS postgis;
+CREATE EXTENSION IF NOT EXISTS unaccent;
+CREATE OR REPLACE FUNCTION nvx_fold(text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  AS $$ SELECT lower(public.unaccent('public.unaccent'::regdictionary, $1)) $$;
+CREATE TABLE IF NOT EXISTS places (
+  place_id text PRIMARY KEY,
+  source text NOT NULL,
+  row_order bigint NOT NULL,
+  user_place boolean NOT NULL DEFAULT false,
+  name text NOT NULL,
+  address text,
+  lat double precision NOT NULL CHECK (lat BETWEEN -90 AND 90),
+  lon double precision NOT NULL CHECK (lon BETWEEN -180 AND 180),
+  types text[] NOT NULL DEFAULT '{}',
+  population bigint NOT NULL DEFAULT 0 CHECK (population >= 0),
+  radius_m double precision NOT NULL CHECK (radius_m > 0),
+  attributions jsonb NOT NULL DEFAULT '[]',
+  search_text text NOT NULL DEFAULT '',
+  geog geography(Point, 4326)
+    GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)::geography) STORED,
+  search tsvector GENERATED ALWAYS AS (to_tsvector('simple', nvx_fold(search_text))) STORED
+);
+CREATE INDEX IF NOT EXISTS places_geog ON places USING gist (geog);
+CREATE INDEX IF NOT EXISTS places_search ON places USING gin (search);
+CREATE INDEX IF NOT EXISTS places_types ON places USING gin (types);
+CREATE INDEX IF NOT EXISTS places_source ON places (source);
+)SQL";
+
+}  // namespace PlacesSchema

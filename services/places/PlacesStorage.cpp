@@ -1,0 +1,227 @@
+#include "services/places/PlacesStorage.h"
+
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
+
+#include "services/places/PlacesLikelihoods.h"
+#include "services/places/PlacesQueries.h"
+
+namespace {
+
+// How far around the bounds "near" reaches, as a fraction of their height and width (as
+// the embedded text search).
+constexpr double kNearFraction = 0.5;
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::vector<std::string> stringsFromJSON(const pqxx::field& field) {
+  std::vector<std::string> strings;
+  if (field.is_null()) return strings;
+  auto list = nlohmann::json::parse(field.c_str(), nullptr, false);
+  if (!list.is_array()) return strings;
+  for (const auto& item : list)
+    if (item.is_string()) strings.push_back(item.get<std::string>());
+  return strings;
+}
+
+PlacesServicePlace placeFromRow(const pqxx::row& row) {
+  PlacesServicePlace place;
+  place.id = row[0].c_str();
+  place.name = row[1].c_str();
+  if (!row[2].is_null()) place.address = row[2].c_str();
+  place.latitude = row[3].as<double>();
+  place.longitude = row[4].as<double>();
+  place.types = stringsFromJSON(row[5]);
+  place.attributions = stringsFromJSON(row[6]);
+  place.radiusMetres = row[7].as<double>();
+  place.rowOrder = row[8].as<int64_t>();
+  return place;
+}
+
+// Errors that mean "this database cannot answer now, another may": shutting down, starting
+// up, in recovery conflict with the primary, too many connections, connection trouble.
+bool isRetryableElsewhere(const pqxx::sql_error& error) {
+  const std::string& state = error.sqlstate();
+  return state.rfind("57", 0) == 0 || state.rfind("08", 0) == 0 || state == "40001" ||
+         state == "53300" || state.empty();
+}
+
+}  // namespace
+
+struct PlacesStorage::Target {
+  std::string name;
+  std::string connectionString;
+  std::mutex mutex;
+  std::vector<std::unique_ptr<pqxx::connection>> idle;
+  double skipUntil = 0;
+
+  std::unique_ptr<pqxx::connection> acquire() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        auto connection = std::move(idle.back());
+        idle.pop_back();
+        return connection;
+      }
+    }
+    auto connection = std::make_unique<pqxx::connection>(connectionString);
+    // A query that hangs must not hold a request thread for long.
+    pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
+    connection->prepare("nearest", PlacesQueries::kNearest);
+    connection->prepare("place", PlacesQueries::kPlaceWithID);
+    connection->prepare("search", PlacesQueries::kSearch);
+    connection->prepare("ping", PlacesQueries::kPing);
+    return connection;
+  }
+  void release(std::unique_ptr<pqxx::connection> connection) {
+    if (!connection->is_open()) return;
+    std::lock_guard lock(mutex);
+    // Bounded by the number of request threads; a few spare ones are closed.
+    if (idle.size() < 256) idle.push_back(std::move(connection));
+  }
+  bool skipped(double now) {
+    std::lock_guard lock(mutex);
+    return now < skipUntil;
+  }
+  void failed(double retrySeconds) {
+    std::lock_guard lock(mutex);
+    skipUntil = secondsNow() + retrySeconds;
+    // The other pooled connections are very likely broken too.
+    idle.clear();
+  }
+};
+
+PlacesStorage::PlacesStorage(Settings settings) : retrySeconds_(settings.retrySeconds) {
+  for (std::size_t i = 0; i < settings.replicas.size(); ++i) {
+    auto target = std::make_unique<Target>();
+    target->name = "replica " + std::to_string(i + 1);
+    target->connectionString = settings.replicas[i];
+    replicas_.push_back(std::move(target));
+  }
+  primary_ = std::make_unique<Target>();
+  primary_->name = "primary";
+  primary_->connectionString = settings.primary;
+}
+
+PlacesStorage::~PlacesStorage() = default;
+
+template <class Work>
+auto PlacesStorage::read(Work work, std::string* servedBy)
+    -> decltype(work(std::declval<pqxx::connection_base&>())) {
+  std::vector<Target*> order;
+  if (!replicas_.empty()) {
+    std::size_t first = nextReplica_++ % replicas_.size();
+    for (std::size_t i = 0; i < replicas_.size(); ++i)
+      order.push_back(replicas_[(first + i) % replicas_.size()].get());
+  }
+  order.push_back(primary_.get());
+
+  double now = secondsNow();
+  std::vector<Target*> tries;
+  for (Target* target : order)
+    if (!target->skipped(now)) tries.push_back(target);
+  // Every database failed a moment ago: try them all again rather than answer nothing.
+  if (tries.empty()) tries = order;
+
+  std::string failures;
+  for (Target* target : tries) {
+    try {
+      auto connection = target->acquire();
+      auto answer = work(*connection);
+      target->release(std::move(connection));
+      if (servedBy) *servedBy = target->name;
+      return answer;
+    } catch (const pqxx::broken_connection& error) {
+      failures += "; " + target->name + ": " + error.what();
+    } catch (const pqxx::sql_error& error) {
+      if (!isRetryableElsewhere(error))
+        throw PlacesQueryFailed(std::string("the places query failed: ") + error.what());
+      failures += "; " + target->name + ": " + error.what();
+    }
+    target->failed(retrySeconds_);
+  }
+  throw PlacesUnavailable("no places database answered" + failures);
+}
+
+std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double longitude,
+                                                    std::size_t count, std::string* servedBy) {
+  auto candidates = read(
+      [&](pqxx::connection_base& connection) {
+        pqxx::nontransaction transaction(connection);
+        // Twice as many as asked: the index orders by spheroid distance, the answer by
+        // great-circle distance, and the two may swap places at the edge.
+        pqxx::result rows =
+            transaction.exec_prepared("nearest", latitude, longitude, int(count * 2 + 4));
+        std::vector<PlacesNeighbour> places;
+        places.reserve(rows.size());
+        for (const auto& row : rows) places.push_back({placeFromRow(row), 0});
+        return places;
+      },
+      servedBy);
+  PlacesLikelihoods::rankNearest(latitude, longitude, candidates, count);
+  return candidates;
+}
+
+std::optional<PlacesServicePlace> PlacesStorage::placeWithID(const std::string& id,
+                                                             std::string* servedBy) {
+  return read(
+      [&](pqxx::connection_base& connection) -> std::optional<PlacesServicePlace> {
+        pqxx::nontransaction transaction(connection);
+        pqxx::result rows = transaction.exec_prepared("place", id);
+        if (rows.empty()) return std::nullopt;
+        return placeFromRow(rows[0]);
+      },
+      servedBy);
+}
+
+std::vector<PlacesServicePlace> PlacesStorage::search(const PlacesTextQuery& query,
+                                                      std::string* servedBy) {
+  PlacesBox inside{0, 0, 0, 0}, near{0, 0, 0, 0};
+  if (query.bounds) {
+    inside = *query.bounds;
+    double height = inside.north - inside.south;
+    double width = inside.east - inside.west;
+    if (width < 0) width += 360;
+    double grow = kNearFraction;
+    near.south = std::max(-90.0, inside.south - height * grow);
+    near.north = std::min(90.0, inside.north + height * grow);
+    if (width * (1 + 2 * grow) >= 360) {
+      near.west = -180;
+      near.east = 180;
+    } else {
+      auto wrap = [](double longitude) {
+        if (longitude < -180) return longitude + 360;
+        if (longitude > 180) return longitude - 360;
+        return longitude;
+      };
+      near.west = wrap(inside.west - width * grow);
+      near.east = wrap(inside.east + width * grow);
+    }
+  }
+  return read(
+      [&](pqxx::connection_base& connection) {
+        pqxx::nontransaction transaction(connection);
+        pqxx::result rows = transaction.exec_prepared(
+            "search", query.text, query.type, query.bounds.has_value(), inside.south,
+            inside.west, inside.north, inside.east, near.south, near.west, near.north, near.east,
+            query.limit);
+        std::vector<PlacesServicePlace> places;
+        places.reserve(rows.size());
+        for (const auto& row : rows) places.push_back(placeFromRow(row));
+        return places;
+      },
+      servedBy);
+}
+
+void PlacesStorage::ping(std::string* servedBy) {
+  read(
+      [](pqxx::connection_base& connection) {
+        pqxx::nontransaction transaction(connection);
+        transaction.exec_prepared("ping");
+        return true;
+      },
+      servedBy);
+}

@@ -1,0 +1,79 @@
+// The loader: idempotent per source, one transaction per source, a user's own places file.
+
+#include <gtest/gtest.h>
+
+#include <pqxx/pqxx>
+
+#include "services/places/PlacesLoader.h"
+#include "services/places/PlacesUserFile.h"
+#include "tests/services/PlacesTestCluster.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+class PlacesLoaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    cluster_ = PlacesTestCluster::shared();
+    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
+    cluster_->restoreBothNodes();
+    connection_ = std::make_unique<pqxx::connection>(cluster_->primaryConnection());
+  }
+  void TearDown() override {
+    if (!connection_) return;
+    pqxx::work transaction(*connection_);
+    transaction.exec("DELETE FROM places WHERE source <> 'fixture'");
+    transaction.commit();
+  }
+  std::size_t count(const std::string& source) {
+    pqxx::nontransaction transaction(*connection_);
+    return transaction.exec_params1("SELECT count(*) FROM places WHERE source = $1", source)[0]
+        .as<std::size_t>();
+  }
+  PlacesTestCluster* cluster_ = nullptr;
+  std::unique_ptr<pqxx::connection> connection_;
+};
+
+constexpr const char* kUserPlaces = R"({"type": "FeatureCollection", "features": [
+  {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8.5, 47.3]},
+   "properties": {"id": "home", "name": "Tab\tand \\ back'slash \"Home\""}},
+  {"type": "Feature", "geometry": {"type": "Point", "coordinates": [8.6, 47.4]},
+   "properties": {"id": "work", "name": "Work", "address": "Line one\nline two"}}]})";
+
+TEST_F(PlacesLoaderTest, LoadingASourceAgainReplacesIt) {
+  PlacesLoader loader(*connection_);
+  loader.createSchema();  // again: nothing changes
+  EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
+  EXPECT_EQ(loader.loadEmbeddedDatabase(cluster_->fixtureDatabasePath(), "fixture"),
+            cluster_->fixturePlaceCount());
+  EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
+}
+
+TEST_F(PlacesLoaderTest, AFailedLoadLeavesTheSourceAsItWas) {
+  PlacesLoader loader(*connection_);
+  // The fixture's IDs are taken by the source "fixture": the second source fails as a whole.
+  EXPECT_THROW(loader.loadEmbeddedDatabase(cluster_->fixtureDatabasePath(), "copy"),
+               std::exception);
+  EXPECT_EQ(count("copy"), 0u);
+  EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
+  EXPECT_THROW(loader.loadEmbeddedDatabase("/nonexistent/places.db", "fixture"), std::runtime_error);
+  EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
+}
+
+TEST_F(PlacesLoaderTest, AUsersOwnPlacesKeepTheirTextExactly) {
+  TemporaryFolder folder;
+  std::string file = folder.write("mine.geojson", kUserPlaces);
+  PlacesUserFile places(file);
+  PlacesLoader loader(*connection_);
+  EXPECT_EQ(loader.loadEmbeddedDatabase(places.databasePath(), "mine", true), 2u);
+  pqxx::nontransaction transaction(*connection_);
+  auto rows = transaction.exec(
+      "SELECT name, address, user_place FROM places WHERE source = 'mine' ORDER BY row_order");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].as<std::string>(), "Tab\tand \\ back'slash \"Home\"");
+  EXPECT_EQ(rows[1][1].as<std::string>(), "Line one\nline two");
+  EXPECT_TRUE(rows[0][2].as<bool>());
+  EXPECT_THROW(PlacesUserFile(folder.write("bad.txt", "x")), std::runtime_error);
+}
+
+}  // namespace
