@@ -29,10 +29,8 @@ long milliseconds(double seconds) {
 // connections themselves live in the multi handle's cache).
 constexpr std::size_t kIdleHandlesKept = 4;
 
-}  // namespace
-
 // One request from its arrival to its completion, across its attempts.
-struct Transfer {
+struct HTTPTransfer {
   NVXPlacesHTTPRequest request;
   NVXPlacesHTTPClient::Completion completion;
   int attempts = 0;
@@ -46,6 +44,8 @@ struct Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
+}  // namespace
+
 struct NVXPlacesHTTPClient::State {
   explicit State(NVXPlacesHTTPClientSettings s) : settings(s) {}
 
@@ -53,24 +53,24 @@ struct NVXPlacesHTTPClient::State {
   CURLM* multi = nullptr;
 
   std::mutex mutex;
-  std::deque<std::unique_ptr<Transfer>> incoming;
+  std::deque<std::unique_ptr<HTTPTransfer>> incoming;
   // Requests taken and not completed yet, wherever they are.
   std::size_t pending = 0;
   bool stopping = false;
 
   // Worker thread only.
-  std::vector<std::unique_ptr<Transfer>> waiting;
-  std::map<CURL*, std::unique_ptr<Transfer>> running;
+  std::vector<std::unique_ptr<HTTPTransfer>> waiting;
+  std::map<CURL*, std::unique_ptr<HTTPTransfer>> running;
   std::vector<CURL*> idleHandles;
 
   void run();
   void takeIncoming();
   void startDueTransfers();
-  void start(std::unique_ptr<Transfer> transfer);
+  void start(std::unique_ptr<HTTPTransfer> transfer);
   void collectFinished();
-  void finish(std::unique_ptr<Transfer> transfer, CURLcode result);
-  void endAttempt(Transfer& transfer);
-  void complete(std::unique_ptr<Transfer> transfer, NVXPlacesHTTPResponse response);
+  void finish(std::unique_ptr<HTTPTransfer> transfer, CURLcode result);
+  void endAttempt(HTTPTransfer& transfer);
+  void complete(std::unique_ptr<HTTPTransfer> transfer, NVXPlacesHTTPResponse response);
   int pollTimeoutMilliseconds() const;
   void giveUpEverything();
 };
@@ -78,7 +78,7 @@ struct NVXPlacesHTTPClient::State {
 namespace {
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto* transfer = static_cast<HTTPTransfer*>(user);
   std::size_t bytes = size * count;
   if (transfer->body.size() + bytes > transfer->maxBytes) {
     transfer->tooLarge = true;
@@ -88,7 +88,7 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
   return bytes;
 }
 
-NVXPlacesHTTPResponse::Outcome outcomeFor(CURLcode result, const Transfer& transfer) {
+NVXPlacesHTTPResponse::Outcome outcomeFor(CURLcode result, const HTTPTransfer& transfer) {
   using Outcome = NVXPlacesHTTPResponse::Outcome;
   if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) return Outcome::TooLarge;
   switch (result) {
@@ -160,7 +160,7 @@ NVXPlacesHTTPClient::~NVXPlacesHTTPClient() {
 
 bool NVXPlacesHTTPClient::performRequestCompletion(NVXPlacesHTTPRequest request,
                                                    Completion completion) {
-  auto transfer = std::make_unique<Transfer>();
+  auto transfer = std::make_unique<HTTPTransfer>();
   transfer->request = std::move(request);
   transfer->maxBytes = state_->settings.maxAnswerBytes;
   {
@@ -204,13 +204,13 @@ void NVXPlacesHTTPClient::State::startDueTransfers() {
   auto now = Clock::now();
   auto due = std::stable_partition(waiting.begin(), waiting.end(),
                                    [now](const auto& transfer) { return transfer->startAt > now; });
-  std::vector<std::unique_ptr<Transfer>> starting(std::make_move_iterator(due),
+  std::vector<std::unique_ptr<HTTPTransfer>> starting(std::make_move_iterator(due),
                                                   std::make_move_iterator(waiting.end()));
   waiting.erase(due, waiting.end());
   for (auto& transfer : starting) start(std::move(transfer));
 }
 
-void NVXPlacesHTTPClient::State::start(std::unique_ptr<Transfer> transfer) {
+void NVXPlacesHTTPClient::State::start(std::unique_ptr<HTTPTransfer> transfer) {
   CURL* easy = nullptr;
   if (!idleHandles.empty()) {
     easy = idleHandles.back();
@@ -227,7 +227,7 @@ void NVXPlacesHTTPClient::State::start(std::unique_ptr<Transfer> transfer) {
     complete(std::move(transfer), std::move(response));
     return;
   }
-  Transfer& t = *transfer;
+  HTTPTransfer& t = *transfer;
   t.easy = easy;
   t.body.clear();
   t.tooLarge = false;
@@ -266,13 +266,13 @@ void NVXPlacesHTTPClient::State::collectFinished() {
     if (message->msg != CURLMSG_DONE) continue;
     auto found = running.find(message->easy_handle);
     if (found == running.end()) continue;
-    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    std::unique_ptr<HTTPTransfer> transfer = std::move(found->second);
     running.erase(found);
     finish(std::move(transfer), message->data.result);
   }
 }
 
-void NVXPlacesHTTPClient::State::finish(std::unique_ptr<Transfer> transfer, CURLcode result) {
+void NVXPlacesHTTPClient::State::finish(std::unique_ptr<HTTPTransfer> transfer, CURLcode result) {
   NVXPlacesHTTPResponse response;
   response.outcome = outcomeFor(result, *transfer);
   response.attempts = transfer->attempts;
@@ -295,7 +295,7 @@ void NVXPlacesHTTPClient::State::finish(std::unique_ptr<Transfer> transfer, CURL
   complete(std::move(transfer), std::move(response));
 }
 
-void NVXPlacesHTTPClient::State::endAttempt(Transfer& transfer) {
+void NVXPlacesHTTPClient::State::endAttempt(HTTPTransfer& transfer) {
   if (transfer.easy) {
     curl_multi_remove_handle(multi, transfer.easy);
     if (idleHandles.size() < kIdleHandlesKept) {
@@ -309,7 +309,7 @@ void NVXPlacesHTTPClient::State::endAttempt(Transfer& transfer) {
   transfer.headerList = nullptr;
 }
 
-void NVXPlacesHTTPClient::State::complete(std::unique_ptr<Transfer> transfer,
+void NVXPlacesHTTPClient::State::complete(std::unique_ptr<HTTPTransfer> transfer,
                                           NVXPlacesHTTPResponse response) {
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -334,7 +334,7 @@ int NVXPlacesHTTPClient::State::pollTimeoutMilliseconds() const {
 }
 
 void NVXPlacesHTTPClient::State::giveUpEverything() {
-  std::vector<std::unique_ptr<Transfer>> left;
+  std::vector<std::unique_ptr<HTTPTransfer>> left;
   for (auto& [easy, transfer] : running) {
     endAttempt(*transfer);
     left.push_back(std::move(transfer));
