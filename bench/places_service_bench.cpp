@@ -101,6 +101,7 @@ void httpSnap(benchmark::State& state, int port) {
   }
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   httplib::Headers headers{{"X-Client-Key", d.clientKey}};
   std::vector<double> samples;
   samples.reserve(1 << 16);
@@ -138,7 +139,7 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
   connection.prepare("nearest",
                      "SELECT place_id, name, address, lat, lon, array_to_json(types)::text, "
                      "attributions::text, radius_m, row_order FROM places ORDER BY geog <-> "
-                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 44");
+                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 28");
   std::vector<double> samples;
   std::size_t next = 0;
   for (auto _ : state) {
@@ -198,6 +199,7 @@ void BM_SearchHTTP(benchmark::State& state) {
   }
   httplib::Client client("127.0.0.1", d.server1Port);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   httplib::Headers headers{{"X-Client-Key", d.clientKey}};
   auto words = prefixes(std::size_t(state.range(0)));
   std::vector<double> samples;

@@ -31,6 +31,8 @@ PlacesHttpServer::PlacesHttpServer(std::shared_ptr<const PlacesRoutes> routes, i
     : routes_(std::move(routes)), server_(std::make_unique<httplib::Server>()) {
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
   server_->set_payload_max_length(kMaxBodyBytes);
+  // Small answers go out at once rather than waiting for the client's acknowledgement.
+  server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(10000);
   server_->set_keep_alive_timeout(10);
   server_->set_read_timeout(10);

@@ -9,8 +9,9 @@ namespace PlacesQueries {
   "place_id, name, address, lat, lon, array_to_json(types)::text, attributions::text, radius_m, " \
   "row_order"
 
-// Nearest by the GiST index's KNN ordering; $1 lat, $2 lon, $3 count. Geography distance is
-// on the spheroid, so a few more are read and ranked again by great-circle distance.
+// Nearest by the GiST index's KNN ordering; $1 lat, $2 lon, $3 count. The index orders
+// geography by distance on the sphere, as the embedded backend does, but rounded otherwise: a
+// few more are read and ranked again by the embedded backend's great-circle formula.
 inline constexpr const char* kNearest =
     "SELECT " NVX_PLACE_COLUMNS " FROM places "
     "ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography "
@@ -19,34 +20,39 @@ inline constexpr const char* kNearest =
 inline constexpr const char* kPlaceWithID =
     "SELECT " NVX_PLACE_COLUMNS " FROM places WHERE place_id = $1::text";
 
-// Text search. $1 the text: folded (lower case, accents removed), split into words by the
-// same parser as the places' search text, each word a prefix, all of them required. $2 a type
-// or ''. $3 whether there are bounds; $4..$7 the bounds (south, west, north, east), $8..$11
-// the bounds grown to "near" (west > east crosses the antimeridian). $12 the limit.
-// Ranked inside the bounds first, then near them, then anywhere; each by prominence: the
-// user's own places, then row order (the open data's import put the most prominent first).
-inline constexpr const char* kSearch = R"SQL(
-WITH words AS (
-  SELECT to_tsquery('simple', string_agg(
-           '''' || replace(replace(lexeme, '\', '\\'), '''', '''''') || ''':*', ' & ')) AS query
-  FROM unnest(to_tsvector('simple', nvx_fold($1::text)))
-)
-SELECT )SQL" NVX_PLACE_COLUMNS R"SQL(
-FROM places, words
-WHERE words.query IS NOT NULL AND search @@ words.query
-  AND ($2::text = '' OR types @> ARRAY[$2::text])
-ORDER BY
-  CASE WHEN NOT $3::bool THEN 2
-       WHEN lat BETWEEN $4::float8 AND $6::float8
-            AND (CASE WHEN $5::float8 <= $7::float8 THEN lon BETWEEN $5::float8 AND $7::float8
-                      ELSE lon >= $5::float8 OR lon <= $7::float8 END) THEN 0
-       WHEN lat BETWEEN $8::float8 AND $10::float8
-            AND (CASE WHEN $9::float8 <= $11::float8 THEN lon BETWEEN $9::float8 AND $11::float8
-                      ELSE lon >= $9::float8 OR lon <= $11::float8 END) THEN 1
-       ELSE 2 END,
-  user_place DESC, row_order, place_id
-LIMIT $12::int
-)SQL";
+// Text search. $1 the text (nvx_prefix_query: its words, folded, each a prefix, all
+// required). $2 a type or ''. $3 whether there are bounds; $4..$7 the bounds (south, west,
+// north, east), $8..$11 the bounds grown to "near" (west > east crosses the antimeridian). $12
+// the limit. Ranked inside the bounds first, then near them, then anywhere; each by
+// prominence: the user's own places, then row order (the open data's import put the most
+// prominent first). Each group is its own ordered, limited query, so that a short prefix that
+// matches thousands of places reads only the first few of each group.
+#define NVX_SEARCH_MATCH                                            \
+  " search @@ nvx_prefix_query($1::text)"                           \
+  " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
+// The same match, in a form no index answers: for the parts limited by bounds, where the
+// bounds' index finds fewer places than a one- or two-character prefix matches.
+#define NVX_SEARCH_MATCH_UNINDEXED                                  \
+  " (search @@ nvx_prefix_query($1::text)) IS TRUE"                 \
+  " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
+#define NVX_IN_BOX(s, w, n, e)                                                                \
+  "(geom && ST_MakeEnvelope(" w ", " s ", CASE WHEN " w " <= " e " THEN " e " ELSE 180 END, " n \
+  ", 4326) OR (" w " > " e " AND geom && ST_MakeEnvelope(-180, " s ", " e ", " n ", 4326)))"
+#define NVX_INSIDE NVX_IN_BOX("$4::float8", "$5::float8", "$6::float8", "$7::float8")
+#define NVX_NEAR NVX_IN_BOX("$8::float8", "$9::float8", "$10::float8", "$11::float8")
+#define NVX_SEARCH_PART(group, match, where)                                               \
+  "(SELECT place_id, name, address, lat, lon, types, attributions, radius_m, row_order, " \
+  group " AS place_group, user_place FROM places WHERE"                                   \
+  match "AND " where " ORDER BY user_place DESC, row_order LIMIT $12::int)"
+#define NVX_SEARCH(boundedMatch)                                                              \
+  "SELECT " NVX_PLACE_COLUMNS " FROM ("                                                       \
+  NVX_SEARCH_PART("0", boundedMatch, "$3::bool AND " NVX_INSIDE) " UNION ALL "                \
+  NVX_SEARCH_PART("1", boundedMatch, "$3::bool AND " NVX_NEAR " AND NOT " NVX_INSIDE)         \
+  " UNION ALL " NVX_SEARCH_PART("2", NVX_SEARCH_MATCH, "NOT ($3::bool AND " NVX_NEAR ")")     \
+  ") AS found ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int"
+inline constexpr const char* kSearch = NVX_SEARCH(NVX_SEARCH_MATCH);
+// For texts of one or two characters.
+inline constexpr const char* kSearchShort = NVX_SEARCH(NVX_SEARCH_MATCH_UNINDEXED);
 
 inline constexpr const char* kPing = "SELECT 1";
 

@@ -1,6 +1,7 @@
 #include "services/places/PlacesRoutes.h"
 
 #include <exception>
+#include <iostream>
 
 #include "services/places/PlacesJSON.h"
 #include "services/places/PlacesLikelihoods.h"
@@ -76,8 +77,13 @@ PlacesResponse PlacesRoutes::handle(const PlacesRequest& request) const {
   try {
     return route(request);
   } catch (const PlacesUnavailable& failure) {
+    // The operator's log says why; the client learns only that it may try again.
+    std::cerr << "nvx-places-server: " << request.method << " " << request.path << ": "
+              << failure.what() << std::endl;
     return error(503, "unavailable", "the places database is unavailable; try again later");
   } catch (const std::exception& failure) {
+    std::cerr << "nvx-places-server: " << request.method << " " << request.path << ": "
+              << failure.what() << std::endl;
     return error(500, "internal", "the request failed on the server");
   }
 }

@@ -2,7 +2,9 @@
 
 // The places schema in PostgreSQL + PostGIS, created idempotently by the loader.
 //
-// - geog: geography point, GiST-indexed for nearest-first (KNN) ordering with <->.
+// - geog: geography point, GiST-indexed for nearest-first (KNN) ordering with <->; geom the
+//   same point as geometry, GiST-indexed for the text search's bounds.
+// - (user_place, row_order): prominence, the text search's order within each group.
 // - search: the folded names and other names as a full-text vector ('simple' configuration,
 //   no stemming: names are not prose), GIN-indexed; queries match word prefixes (:*).
 // - types: GIN-indexed for the type filter.
@@ -15,6 +17,14 @@ CREATE EXTENSION IF NOT EXISTS unaccent;
 CREATE OR REPLACE FUNCTION nvx_fold(text) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   AS $$ SELECT lower(public.unaccent('public.unaccent'::regdictionary, $1)) $$;
+-- A text's words as prefixes, all required: the text split by the same parser as the places'
+-- search text, so that whatever the text holds, only its words reach the query. Immutable, so
+-- that a plan for a given text knows the query and can estimate how many places match.
+CREATE OR REPLACE FUNCTION nvx_prefix_query(text) RETURNS tsquery
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  AS $$ SELECT to_tsquery('simple', string_agg(
+          '''' || replace(replace(lexeme, '\', '\\'), '''', '''''') || ''':*', ' & '))
+        FROM unnest(to_tsvector('simple', nvx_fold($1))) $$;
 CREATE TABLE IF NOT EXISTS places (
   place_id text PRIMARY KEY,
   source text NOT NULL,
@@ -31,9 +41,15 @@ CREATE TABLE IF NOT EXISTS places (
   search_text text NOT NULL DEFAULT '',
   geog geography(Point, 4326)
     GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)::geography) STORED,
+  geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED,
   search tsvector GENERATED ALWAYS AS (to_tsvector('simple', nvx_fold(search_text))) STORED
 );
+-- Added by a later version of this schema to tables made before it.
+ALTER TABLE places ADD COLUMN IF NOT EXISTS
+  geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED;
 CREATE INDEX IF NOT EXISTS places_geog ON places USING gist (geog);
+CREATE INDEX IF NOT EXISTS places_geom ON places USING gist (geom);
+CREATE INDEX IF NOT EXISTS places_prominence ON places (user_place DESC, row_order);
 CREATE INDEX IF NOT EXISTS places_search ON places USING gin (search);
 CREATE INDEX IF NOT EXISTS places_types ON places USING gin (types);
 CREATE INDEX IF NOT EXISTS places_source ON places (source);

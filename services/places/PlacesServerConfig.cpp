@@ -97,6 +97,8 @@ PlacesServerConfig PlacesServerConfig::fromSettings(
     config.sessionsPerDay = positiveInteger("NVX_PLACES_SESSIONS_PER_DAY", *sessions, INT64_MAX);
   if (auto threads = get("NVX_PLACES_THREADS"))
     config.threads = int(positiveInteger("NVX_PLACES_THREADS", *threads, 1024));
+  if (auto connections = get("NVX_PLACES_DB_CONNECTIONS"))
+    config.databaseConnections = int(positiveInteger("NVX_PLACES_DB_CONNECTIONS", *connections, 1024));
   if (auto retry = get("NVX_PLACES_RETRY_SECONDS"))
     config.retrySeconds = positiveNumber("NVX_PLACES_RETRY_SECONDS", *retry);
   return config;

@@ -16,7 +16,8 @@
 //   NVX_PLACES_RATE               requests a second per key (default 50)
 //   NVX_PLACES_BURST              bucket size per key (default 100)
 //   NVX_PLACES_SESSIONS_PER_DAY   picker sessions per key and UTC day (default unlimited)
-//   NVX_PLACES_THREADS            request threads (default 32)
+//   NVX_PLACES_THREADS            request threads, one per open client connection (default 128)
+//   NVX_PLACES_DB_CONNECTIONS     connections to each database at most (default 16)
 //   NVX_PLACES_RETRY_SECONDS      how long a database that failed is skipped (default 1)
 struct PlacesServerConfig {
   std::string host = "127.0.0.1";
@@ -27,7 +28,8 @@ struct PlacesServerConfig {
   double ratePerSecond = 50;
   double burst = 100;
   std::optional<int64_t> sessionsPerDay;
-  int threads = 32;
+  int threads = 128;
+  int databaseConnections = 16;
   double retrySeconds = 1;
 
   // The settings from the file (empty path: none) and the environment; throws

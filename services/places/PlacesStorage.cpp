@@ -1,5 +1,6 @@
 #include "services/places/PlacesStorage.h"
 
+#include <condition_variable>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
@@ -11,6 +12,14 @@ namespace {
 // How far around the bounds "near" reaches, as a fraction of their height and width (as
 // the embedded text search).
 constexpr double kNearFraction = 0.5;
+
+// Texts of one or two characters match a large part of the places.
+bool isShortText(const std::string& text) {
+  std::size_t characters = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++characters;
+  return characters <= 2;
+}
 
 double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -54,33 +63,54 @@ bool isRetryableElsewhere(const pqxx::sql_error& error) {
 struct PlacesStorage::Target {
   std::string name;
   std::string connectionString;
+  std::size_t maxConnections = 16;
   std::mutex mutex;
+  std::condition_variable returned;
   std::vector<std::unique_ptr<pqxx::connection>> idle;
+  // Connections open: idle ones and those lent out.
+  std::size_t open = 0;
   double skipUntil = 0;
 
+  // A connection for one request, open and prepared; waits (at most a few seconds) while all
+  // of this database's connections are lent out.
   std::unique_ptr<pqxx::connection> acquire() {
     {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
+      if (!returned.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return !idle.empty() || open < maxConnections; }))
+        throw PlacesUnavailable(name + ": every connection is busy");
       if (!idle.empty()) {
         auto connection = std::move(idle.back());
         idle.pop_back();
         return connection;
       }
+      ++open;
     }
-    auto connection = std::make_unique<pqxx::connection>(connectionString);
-    // A query that hangs must not hold a request thread for long.
-    pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
-    connection->prepare("nearest", PlacesQueries::kNearest);
-    connection->prepare("place", PlacesQueries::kPlaceWithID);
-    connection->prepare("search", PlacesQueries::kSearch);
-    connection->prepare("ping", PlacesQueries::kPing);
-    return connection;
+    try {
+      auto connection = std::make_unique<pqxx::connection>(connectionString);
+      // A query that hangs must not hold a request thread for long.
+      pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
+      // Plans made for each text: how many places a prefix matches decides the best plan.
+      pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_custom_plan");
+      connection->prepare("nearest", PlacesQueries::kNearest);
+      connection->prepare("place", PlacesQueries::kPlaceWithID);
+      connection->prepare("search", PlacesQueries::kSearch);
+      connection->prepare("search_short", PlacesQueries::kSearchShort);
+      connection->prepare("ping", PlacesQueries::kPing);
+      return connection;
+    } catch (...) {
+      giveBack(nullptr);
+      throw;
+    }
   }
-  void release(std::unique_ptr<pqxx::connection> connection) {
-    if (!connection->is_open()) return;
+  // Back to the pool, or closed (null or broken).
+  void giveBack(std::unique_ptr<pqxx::connection> connection) {
     std::lock_guard lock(mutex);
-    // Bounded by the number of request threads; a few spare ones are closed.
-    if (idle.size() < 256) idle.push_back(std::move(connection));
+    if (connection && connection->is_open())
+      idle.push_back(std::move(connection));
+    else
+      --open;
+    returned.notify_one();
   }
   bool skipped(double now) {
     std::lock_guard lock(mutex);
@@ -90,19 +120,37 @@ struct PlacesStorage::Target {
     std::lock_guard lock(mutex);
     skipUntil = secondsNow() + retrySeconds;
     // The other pooled connections are very likely broken too.
+    open -= idle.size();
     idle.clear();
+    returned.notify_all();
   }
+};
+
+// A connection lent for one request; given back however the request ends.
+class PlacesStorage::Lease {
+ public:
+  explicit Lease(Target& target) : target_(target), connection_(target.acquire()) {}
+  ~Lease() { target_.giveBack(std::move(connection_)); }
+  pqxx::connection& connection() { return *connection_; }
+  // After a connection failure: closed rather than pooled.
+  void discard() { connection_.reset(); }
+
+ private:
+  Target& target_;
+  std::unique_ptr<pqxx::connection> connection_;
 };
 
 PlacesStorage::PlacesStorage(Settings settings) : retrySeconds_(settings.retrySeconds) {
   for (std::size_t i = 0; i < settings.replicas.size(); ++i) {
     auto target = std::make_unique<Target>();
+    target->maxConnections = settings.connectionsPerDatabase;
     target->name = "replica " + std::to_string(i + 1);
     target->connectionString = settings.replicas[i];
     replicas_.push_back(std::move(target));
   }
   primary_ = std::make_unique<Target>();
   primary_->name = "primary";
+  primary_->maxConnections = settings.connectionsPerDatabase;
   primary_->connectionString = settings.primary;
 }
 
@@ -129,11 +177,19 @@ auto PlacesStorage::read(Work work, std::string* servedBy)
   std::string failures;
   for (Target* target : tries) {
     try {
-      auto connection = target->acquire();
-      auto answer = work(*connection);
-      target->release(std::move(connection));
-      if (servedBy) *servedBy = target->name;
-      return answer;
+      std::optional<Lease> lease;
+      lease.emplace(*target);
+      try {
+        auto answer = work(lease->connection());
+        if (servedBy) *servedBy = target->name;
+        return answer;
+      } catch (const pqxx::broken_connection&) {
+        lease->discard();
+        throw;
+      } catch (const pqxx::sql_error& error) {
+        if (isRetryableElsewhere(error)) lease->discard();
+        throw;
+      }
     } catch (const pqxx::broken_connection& error) {
       failures += "; " + target->name + ": " + error.what();
     } catch (const pqxx::sql_error& error) {
@@ -151,10 +207,10 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
   auto candidates = read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
-        // Twice as many as asked: the index orders by spheroid distance, the answer by
-        // great-circle distance, and the two may swap places at the edge.
+        // A few more than asked: places at (nearly) the same distance may swap by rounding at
+        // the edge of the answer.
         pqxx::result rows =
-            transaction.exec_prepared("nearest", latitude, longitude, int(count * 2 + 4));
+            transaction.exec_prepared("nearest", latitude, longitude, int(count + 8));
         std::vector<PlacesNeighbour> places;
         places.reserve(rows.size());
         for (const auto& row : rows) places.push_back({placeFromRow(row), 0});
@@ -205,7 +261,7 @@ std::vector<PlacesServicePlace> PlacesStorage::search(const PlacesTextQuery& que
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
         pqxx::result rows = transaction.exec_prepared(
-            "search", query.text, query.type, query.bounds.has_value(), inside.south,
+            isShortText(query.text) ? "search_short" : "search", query.text, query.type, query.bounds.has_value(), inside.south,
             inside.west, inside.north, inside.east, near.south, near.west, near.north, near.east,
             query.limit);
         std::vector<PlacesServicePlace> places;

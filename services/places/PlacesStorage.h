@@ -54,6 +54,8 @@ class PlacesStorage {
     std::string primary;
     std::vector<std::string> replicas;
     double retrySeconds = 1;
+    // Connections open to each database at most; requests beyond wait for one.
+    std::size_t connectionsPerDatabase = 16;
   };
   explicit PlacesStorage(Settings settings);
   ~PlacesStorage();
@@ -73,6 +75,7 @@ class PlacesStorage {
 
  private:
   struct Target;
+  class Lease;
   template <class Work>
   auto read(Work work, std::string* servedBy) -> decltype(work(std::declval<pqxx::connection_base&>()));
 

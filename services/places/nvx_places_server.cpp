@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  auto storage = std::make_shared<PlacesStorage>(
-      PlacesStorage::Settings{config.primary, config.replicas, config.retrySeconds});
+  auto storage = std::make_shared<PlacesStorage>(PlacesStorage::Settings{
+      config.primary, config.replicas, config.retrySeconds,
+      std::size_t(config.databaseConnections)});
   auto routes = std::make_shared<PlacesRoutes>(
       std::set<std::string>(config.keys.begin(), config.keys.end()), storage,
       std::make_shared<PlacesRateLimiter>(config.ratePerSecond, config.burst),
