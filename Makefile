@@ -39,7 +39,8 @@ fuzz: setup
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target nvx_fuzz_targets
 	bash tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Installs the libraries, headers, resource bundles and CMake package under PREFIX.
+# Installs the libraries, the public headers, the resource bundles, the places database and the
+# CMake package under PREFIX.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -2,6 +2,7 @@
 
 #include "demo/NVXDemoViewSearch.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIViewAnimation.h"
 

@@ -4,6 +4,7 @@
 
 #include "demo/NVXDemoPickerSession.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 
 NVXDemoProgressReporter::State NVXDemoProgressReporter::currentState() const {
   if (session_.hasEnded()) return State::Ended;

@@ -7,6 +7,7 @@
 #include "demo/NVXDemoPickerSession.h"
 #include "demo/NVXDemoSessionClock.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/uikit/UILayoutSupport.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "sdk/maps/NVXLocationSource.h"

@@ -19,6 +19,7 @@
 #include "demo/NVXDemoViewSearch.h"
 #include "demo/NVXDemoWheelScroller.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
@@ -545,8 +546,13 @@ std::unique_ptr<NVXDemoWindow> NVXDemoWindow::openForScreen(
   return std::unique_ptr<NVXDemoWindow>(new NVXDemoWindow(std::move(parts)));
 }
 
+void NVXDemoWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(parts_->window, title.c_str());
+}
+
 NVXDemoWindow::Result NVXDemoWindow::run(NVXDemoPickerSession& session,
-                                         NVXDemoFrameRecorder* recorder) {
+                                         NVXDemoFrameRecorder* recorder,
+                                         const std::function<void()>& eachFrame) {
   Parts& parts = *parts_;
   Result result;
   auto& loop = NSRunLoop::mainRunLoop();
@@ -577,6 +583,11 @@ NVXDemoWindow::Result NVXDemoWindow::run(NVXDemoPickerSession& session,
     bool worked = false;
     while (loop.runOneTurn())
       worked = true;
+    if (eachFrame && !session.hasEnded()) {
+      eachFrame();
+      while (loop.runOneTurn())
+        worked = true;
+    }
     progress.check();
     if (session.hasEnded()) break;
     if (closing && frameStart > closeDeadline) {

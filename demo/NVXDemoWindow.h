@@ -49,8 +49,13 @@ class NVXDemoWindow {
   NVXDemoWindow(const NVXDemoWindow&) = delete;
   NVXDemoWindow& operator=(const NVXDemoWindow&) = delete;
 
-  // Shows the presented session until its picker has closed. The recorder may be null.
-  Result run(NVXDemoPickerSession& session, NVXDemoFrameRecorder* recorder);
+  // The window's title ("Place Picker Demo", in the user's language, unless set).
+  void setTitle(const std::string& title);
+  // Shows the presented session until its picker has closed. The recorder may be null;
+  // `eachFrame`, when given, runs once a frame after the run loop's work (a program that plays
+  // the user acts there).
+  Result run(NVXDemoPickerSession& session, NVXDemoFrameRecorder* recorder,
+             const std::function<void()>& eachFrame = {});
 
   struct Parts;
 

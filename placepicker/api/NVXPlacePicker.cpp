@@ -2,6 +2,7 @@
 
 #include "placepicker/api/NVXPlacePickerError.h"
 #include "placepicker/api/NVXPlacePickerReports.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIScreen.h"
@@ -10,7 +11,8 @@ std::shared_ptr<NVXPlacePicker> NVXPlacePicker::initWithConfig(
     std::shared_ptr<NVXPlacePickerConfig> config) {
   std::shared_ptr<NVXPlacePicker> picker(new NVXPlacePicker());
   picker->config_ = std::move(config);
-  picker->client_ = NVXPlacesClient::sharedClient();
+  picker->client_ =
+      picker->config_ ? picker->config_->placesClient() : NVXPlacesClient::sharedClient();
   auto viewport = picker->config_ ? picker->config_->viewport() : nullptr;
   if (viewport && !viewport->isValid()) {
     NVXReportInvalidViewportConfiguration();

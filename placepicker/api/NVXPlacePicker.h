@@ -6,9 +6,11 @@
 
 #include "placepicker/api/NVXPlacePickerConfig.h"
 #include "placepicker/outside/Places.h"
-#include "placepicker/screen/NVXPlacePickerContentViewController.h"
+#include "placepicker/screen/NVXPlacePickerContentViewControllerDelegate.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIWindow.h"
+
+class NVXPlacePickerContentViewController;  // the picker screen, inside the module
 
 // Receives the outcome: (place, nothing) for a pick, (nothing, nothing) for a cancel and
 // (nothing, error) for a failure.

@@ -1,6 +1,7 @@
 #include "placepicker/api/NVXPlacePickerViewController.h"
 
 #include "placepicker/api/NVXPlacePickerReports.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/uikit/UINavigationController.h"
 
 std::shared_ptr<NVXPlacePickerViewController> NVXPlacePickerViewController::initWithConfig(

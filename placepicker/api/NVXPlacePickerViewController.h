@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "placepicker/api/NVXPlacePickerConfig.h"
-#include "placepicker/screen/NVXPlacePickerContentViewController.h"
+#include "placepicker/screen/NVXPlacePickerContentViewControllerDelegate.h"
 #include "platform/uikit/UIViewController.h"
 
+
+class NVXPlacePickerContentViewController;  // the picker screen, inside the module
 class NVXPlacePickerViewController;
 
 // Hears the embeddable picker's outcome.

@@ -18,9 +18,12 @@
 // - NVXMapStyle::styleWithJSONStringError accepts the picker's style text.
 // - NVXCoordinateBounds: isValid is false for NaN, out-of-range or empty corners;
 //   initWithRegion covers a visible region.
+// - NVXLocationSource: the device location's supplier; a map follows the one it is given
+//   (setLocationSource) and hears its fixes on the main run loop.
 #include "sdk/maps/NVXCameraPosition.h"
 #include "sdk/maps/NVXCameraUpdate.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
+#include "sdk/maps/NVXLocationSource.h"
 #include "sdk/maps/NVXMapStyle.h"
 #include "sdk/maps/NVXMapView.h"
 #include "sdk/maps/NVXMapViewDelegate.h"

@@ -27,16 +27,21 @@
 //   NVXViewControllerLogMissingDelegate reports a controller shown without a delegate.
 // - NVXConvertHTMLArrayToAttributedString joins HTML fragments into one styled text with safe
 //   links only.
+// - NVXPlacesClient::initWithBackend makes a client of its own for a configuration's backend
+//   (NVXPlacesBackend, any kind; NVXEmbeddedPlacesBackend for a database path), with the same
+//   guarantees as the shared one. NVXAutocompleteViewController asks the client it is given.
 // - kNVXPlaceCategoryTable: the 32 categories with icons, in the sprite sheets' order.
 #include "sdk/places/NVXAutocompleteViewController.h"
 #include "sdk/places/NVXBaseResources.h"
 #include "sdk/places/NVXDeveloperLog.h"
+#include "sdk/places/NVXEmbeddedPlacesBackend.h"
 #include "sdk/places/NVXHTMLAttributions.h"
 #include "sdk/places/NVXPlace.h"
 #include "sdk/places/NVXPlaceCategoryTable.h"
 #include "sdk/places/NVXPlaceLikelihood.h"
 #include "sdk/places/NVXPlacePickerResult.h"
 #include "sdk/places/NVXPlaceTableViewCell.h"
+#include "sdk/places/NVXPlacesBackend.h"
 #include "sdk/places/NVXPlacesClient.h"
 #include "sdk/places/NVXPlacesResources.h"
 #include "sdk/places/NVXResourceUtils.h"

@@ -23,6 +23,10 @@ std::shared_ptr<NVXPickerNearbySearch> NVXPickerNearbySearch::initWithHandlerAwa
       new NVXPickerNearbySearch(std::move(handler), std::move(isAway)));
 }
 
+std::shared_ptr<NVXPlacesClient> NVXPickerNearbySearch::client() const {
+  return client_ ? client_ : NVXPlacesClient::sharedClient();
+}
+
 bool NVXPickerNearbySearch::mayAsk() {
   if (!isAway_ || !isAway_()) return true;
   searchOwed_ = true;
@@ -39,7 +43,7 @@ void NVXPickerNearbySearch::updateNearbyPlacesWithCoordinate(CLLocationCoordinat
   lastSearchRequestType_ = NVXPlacePickerSearchRequestType::Nearby;
   if (!mayAsk()) return;
   std::weak_ptr<NVXPickerNearbySearch> weak = weak_from_this();
-  NVXPlacesClient::sharedClient()->snapToLocationRequestSourceCallback(
+  client()->snapToLocationRequestSourceCallback(
       coordinate, NVXx_kVQLNPlaces_RequestHeaderContext_Source_PlacePicker,
       [weak](std::shared_ptr<NVXSnapToPlaceResponse> response,
              std::shared_ptr<const NSError> error) {
@@ -51,7 +55,7 @@ void NVXPickerNearbySearch::refreshNearbyResults(CLLocationCoordinate2D coordina
   lastSearchRequestType_ = NVXPlacePickerSearchRequestType::Refresh;
   if (!mayAsk()) return;
   std::weak_ptr<NVXPickerNearbySearch> weak = weak_from_this();
-  NVXPlacesClient::sharedClient()->currentPlaceWithLocationRequestSourceCallback(
+  client()->currentPlaceWithLocationRequestSourceCallback(
       coordinate, NVXx_kVQLNPlaces_RequestHeaderContext_Source_PlacePicker,
       [weak](std::shared_ptr<NVXPlaceLikelihoodList> likelihoods,
              std::shared_ptr<const NSError> error) {

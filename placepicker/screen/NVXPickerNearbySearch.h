@@ -46,6 +46,9 @@ class NVXPickerNearbySearch : public std::enable_shared_from_this<NVXPickerNearb
   static std::shared_ptr<NVXPickerNearbySearch> initWithHandlerAwayTest(ResultsHandler handler,
                                                                         AwayTest isAway);
 
+  // The client asked: the shared one unless set.
+  void setPlacesClient(std::shared_ptr<NVXPlacesClient> client) { client_ = std::move(client); }
+
   void updateNearbyPlacesWithCoordinate(CLLocationCoordinate2D coordinate);
   void refreshNearbyResults(CLLocationCoordinate2D coordinate);
 
@@ -64,8 +67,11 @@ class NVXPickerNearbySearch : public std::enable_shared_from_this<NVXPickerNearb
   void nearbyRefreshAnswered(const std::shared_ptr<NVXPlaceLikelihoodList>& likelihoods,
                              const std::shared_ptr<const NSError>& error);
 
+  std::shared_ptr<NVXPlacesClient> client() const;
+
   ResultsHandler handler_;
   AwayTest isAway_;
+  std::shared_ptr<NVXPlacesClient> client_;
   NVXPlacePickerSearchRequestType lastSearchRequestType_ = NVXPlacePickerSearchRequestType::None;
   bool searchOwed_ = false;
 };

@@ -25,6 +25,10 @@ NVXPlacePickerContentViewController::initWithConfig(
     NVXLogInvalidViewportDropped();
   }
   screen->searchType_ = config ? config->searchType() : 0;
+  screen->placesClient_ = config ? config->placesClient() : NVXPlacesClient::sharedClient();
+  screen->locationSource_ = config ? config->locationSource() : NVXLocationSource::sharedSource();
+  if (config && !config->language().empty())
+    screen->languageScope_ = std::make_unique<NVXPickerLanguageScope>(config->language());
   std::weak_ptr<NVXPlacePickerContentViewController> weak = screen;
   screen->nearbySearch_ = NVXPickerNearbySearch::initWithHandlerAwayTest(
       [weak](const NVXPickerSearchResults& results) {
@@ -34,6 +38,7 @@ NVXPlacePickerContentViewController::initWithConfig(
         auto self = weak.lock();
         return self && self->presence_.isAway();
       });
+  screen->nearbySearch_->setPlacesClient(screen->placesClient_);
   auto center = NSNotificationCenter::defaultCenter();
   center->addObserverSelectorNameObject(screen,
                                         &NVXPlacePickerContentViewController::appDidEnterBackground,
@@ -70,6 +75,7 @@ void NVXPlacePickerContentViewController::viewDidLoad() {
   }
 
   map_ = NVXMapView::initForPlacesWithFrame(viewBoundsOrZero());
+  map_->setLocationSource(locationSource_);
   map_->setMyLocationEnabled(UIApplication::sharedApplication()->applicationState() ==
                              UIApplicationStateActive);
   map_->settings()->setIndoorPicker(false);
@@ -156,7 +162,7 @@ void NVXPlacePickerContentViewController::sessionDidStart() {
   // is not kept alive by a service that answers late, or never.
   std::weak_ptr<NVXPlacePickerContentViewController> weak =
       weakSelf<NVXPlacePickerContentViewController>();
-  NVXPlacesClient::sharedClient()->accountPlacePickerSessionWithCallback(
+  placesClient_->accountPlacePickerSessionWithCallback(
       [weak](std::shared_ptr<const NSError> error) {
         if (auto self = weak.lock()) self->sessionAccountingAnswered(error);
       });

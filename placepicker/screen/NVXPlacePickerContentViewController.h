@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "placepicker/api/NVXPickerLanguageScope.h"
 #include "placepicker/api/NVXPlacePickerConfig.h"
 #include "placepicker/list/NVXAwaitingLocationView.h"
 #include "placepicker/list/NVXPlaceListOverlayViewController.h"
@@ -146,6 +147,11 @@ class NVXPlacePickerContentViewController final : public UIViewController,
   std::shared_ptr<NVXPlaceListOverlayViewController> resultOverlayViewController_;
   bool ignoreMapMovement_ = false;
   int64_t searchType_ = 0;
+  // From the configuration: the client asked, the map's location source and, while the screen
+  // lives, its language.
+  std::shared_ptr<NVXPlacesClient> placesClient_;
+  std::shared_ptr<NVXLocationSource> locationSource_;
+  std::unique_ptr<NVXPickerLanguageScope> languageScope_;
   bool isObservingLocation_ = false;
   bool loggedPickerResult_ = false;
   bool delegateCalled_ = false;

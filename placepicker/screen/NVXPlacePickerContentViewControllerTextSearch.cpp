@@ -14,6 +14,7 @@ void NVXPlacePickerContentViewController::beginSearch() {
   auto search = NVXAutocompleteViewController::initForPlacePicker();
   search->setDelegate(selfPtr<NVXPlacePickerContentViewController>());
   search->setAutocompleteBounds(bounds);
+  search->setPlacesClient(placesClient_);
   presence_.textSearchWillShow(search);
   nav->pushViewControllerAnimated(search, true);
 }

@@ -193,6 +193,12 @@ void NSBundle::setPreferredLanguagesOverride(std::optional<std::vector<std::stri
   r.languagesOverride = std::move(languages);
 }
 
+std::optional<std::vector<std::string>> NSBundle::preferredLanguagesOverride() {
+  BundleRegistry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.languagesOverride;
+}
+
 std::vector<std::string> NSBundle::localizationFolders() {
   std::vector<std::string> folders;
   for (const auto& language : userLanguages()) {

@@ -67,6 +67,7 @@ class NSBundle final : public NSObject {
   // is set. A locale such as "de_DE.UTF-8" gives "de_DE" then "de"; "C" and "POSIX" give none.
   static std::vector<std::string> preferredLanguages();
   static void setPreferredLanguagesOverride(std::optional<std::vector<std::string>> languages);
+  static std::optional<std::vector<std::string>> preferredLanguagesOverride();
 
   std::string description() const override;
 

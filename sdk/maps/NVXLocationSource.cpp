@@ -10,6 +10,10 @@ std::shared_ptr<NVXLocationSource> NVXLocationSource::sharedSource() {
   return source;
 }
 
+std::shared_ptr<NVXLocationSource> NVXLocationSource::init() {
+  return std::shared_ptr<NVXLocationSource>(new NVXLocationSource());
+}
+
 void NVXLocationSource::deliverLocation(std::shared_ptr<CLLocation> location) {
   if (!location || !CLLocationCoordinate2DIsValid(location->coordinate())) {
     NSLog("NVXLocationSource: ignoring " +

@@ -15,7 +15,11 @@ class NVXLocationSource final : public NSObject {
  public:
   using Listener = std::function<void(const std::shared_ptr<CLLocation>&)>;
 
+  // The device's one source, which maps listen to unless given another.
   static std::shared_ptr<NVXLocationSource> sharedSource();
+  // A source of its own, fed by whoever makes it (an application's own positioning, a
+  // replayed track, a test).
+  static std::shared_ptr<NVXLocationSource> init();
 
   // A new fix, from any thread. It is current at once; listeners hear it in a later turn of
   // the main run loop, in delivery order. nullptr and invalid coordinates are refused with one

@@ -55,7 +55,7 @@ void NVXMapView::initMapWithFrameSteps(CGRect frame) {
 NVXMapView::~NVXMapView() {
   if (animation_) animation_->timer->invalidate();
   if (fling_) fling_->timer->invalidate();
-  if (locationListener_) NVXLocationSource::sharedSource()->removeListener(locationListener_);
+  if (locationListener_) locationSource_->removeListener(locationListener_);
 }
 
 // ---- Camera
@@ -356,7 +356,7 @@ void NVXMapView::setSelectedMarker(const std::shared_ptr<NVXMarker>& marker) {
 void NVXMapView::setMyLocationEnabled(bool enabled) {
   if (enabled == myLocationEnabled_) return;
   myLocationEnabled_ = enabled;
-  auto source = NVXLocationSource::sharedSource();
+  auto source = locationSource_;
   if (enabled) {
     std::weak_ptr<NVXMapView> weak = weakSelf<NVXMapView>();
     locationListener_ = source->addListener([weak](const std::shared_ptr<CLLocation>& location) {
@@ -375,6 +375,15 @@ void NVXMapView::setMyLocationEnabled(bool enabled) {
     locationListener_ = 0;
   }
   updateMyLocationButton();
+}
+
+void NVXMapView::setLocationSource(std::shared_ptr<NVXLocationSource> source) {
+  if (!source) source = NVXLocationSource::sharedSource();
+  if (source == locationSource_) return;
+  bool following = myLocationEnabled_;
+  if (following) setMyLocationEnabled(false);
+  locationSource_ = std::move(source);
+  if (following) setMyLocationEnabled(true);
 }
 
 void NVXMapView::receiveLocation(const std::shared_ptr<CLLocation>& location) {

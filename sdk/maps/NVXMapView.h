@@ -15,6 +15,7 @@
 #include "sdk/maps/NVXCameraPosition.h"
 #include "sdk/maps/NVXCameraUpdate.h"
 #include "sdk/maps/NVXMapFling.h"
+#include "sdk/maps/NVXLocationSource.h"
 #include "sdk/maps/NVXMapGestureHandler.h"
 #include "sdk/maps/NVXMapStyle.h"
 #include "sdk/maps/NVXMapViewDelegate.h"
@@ -97,9 +98,14 @@ class NVXMapView : public UIView, private NVXMapGestureHost {
   // A marker on this map, or nullptr.
   void setSelectedMarker(const std::shared_ptr<NVXMarker>& marker);
 
-  // While on, the map follows NVXLocationSource and publishes each fix in myLocation.
+  // While on, the map follows its location source and publishes each fix in myLocation.
   bool isMyLocationEnabled() const { return myLocationEnabled_; }
   void setMyLocationEnabled(bool enabled);
+  // Where the device location comes from: NVXLocationSource::sharedSource() unless set; null
+  // restores it. A map following its source moves to the new one (its current fix arrives as
+  // a new one).
+  const std::shared_ptr<NVXLocationSource>& locationSource() const { return locationSource_; }
+  void setLocationSource(std::shared_ptr<NVXLocationSource> source);
   // The last fix heard; nullptr before the first. Observable with the key path "myLocation".
   std::shared_ptr<CLLocation> myLocation() const { return myLocation_; }
   std::shared_ptr<NSObject> valueForKey(const std::string& key) const override;
@@ -206,6 +212,7 @@ class NVXMapView : public UIView, private NVXMapGestureHost {
   std::shared_ptr<NVXMarker> selectedMarker_;
 
   bool myLocationEnabled_ = false;
+  std::shared_ptr<NVXLocationSource> locationSource_ = NVXLocationSource::sharedSource();
   uint64_t locationListener_ = 0;
   std::shared_ptr<CLLocation> myLocation_;
   std::shared_ptr<UIButton> myLocationButton_;

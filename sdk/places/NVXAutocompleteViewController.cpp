@@ -269,11 +269,15 @@ void NVXAutocompleteViewController::queryChanged() {
     showResults({}, false);
   }
   std::weak_ptr<NVXAutocompleteViewController> weakSelf = selfPtr<NVXAutocompleteViewController>();
-  NVXPlacesClient::sharedClient()->autocompleteQueryBoundsCallback(
+  placesClient()->autocompleteQueryBoundsCallback(
       query, bounds_, [weakSelf, generation, query](auto places, auto error) {
         if (auto self = weakSelf.lock())
           self->didReceiveAnswer(generation, query, std::move(places), std::move(error));
       });
+}
+
+std::shared_ptr<NVXPlacesClient> NVXAutocompleteViewController::placesClient() const {
+  return placesClient_ ? placesClient_ : NVXPlacesClient::sharedClient();
 }
 
 void NVXAutocompleteViewController::showRecentPlaces() {

@@ -13,6 +13,7 @@
 #include "sdk/places/NVXPlace.h"
 #include "sdk/places/NVXPlacesCallbacks.h"
 
+class NVXPlacesClient;
 class NVXAutocompleteViewController;
 class NVXAutocompleteResultsSource;
 class NVXCoordinateBounds;
@@ -76,6 +77,9 @@ class NVXAutocompleteViewController final : public UIViewController {
   // Where chosen places are remembered and offered again; the shared list unless set.
   const std::shared_ptr<NVXRecentPlaces>& recentPlaces() const { return recentPlaces_; }
   void setRecentPlaces(std::shared_ptr<NVXRecentPlaces> recentPlaces);
+  // The client the suggestions are asked of: the shared one unless set (null restores it).
+  std::shared_ptr<NVXPlacesClient> placesClient() const;
+  void setPlacesClient(std::shared_ptr<NVXPlacesClient> client) { placesClient_ = std::move(client); }
 
   // The shown places, best first: suggestions, or the recent places while the text is empty.
   const NVXPlaceList& results() const;
@@ -111,6 +115,7 @@ class NVXAutocompleteViewController final : public UIViewController {
   std::weak_ptr<NVXAutocompleteViewControllerDelegate> delegate_;
   std::shared_ptr<NVXCoordinateBounds> bounds_;
   int64_t selectedIndex_ = -1;
+  std::shared_ptr<NVXPlacesClient> placesClient_;
   // Counts the texts asked for; an answer for an older one is dropped.
   uint64_t generation_ = 0;
   bool finished_ = false;

@@ -38,7 +38,7 @@ struct Columns {
 };
 
 std::optional<std::size_t> findColumn(const std::vector<std::string>& header,
-                                      std::initializer_list<const char*> names) {
+                                      const std::vector<const char*>& names) {
   for (std::size_t i = 0; i < header.size(); ++i) {
     std::string column = lowerCased(NVXTrimmedText(header[i]));
     for (const char* name : names)
@@ -102,28 +102,41 @@ bool NVXCSVPlacesReader::readStreamSizeOptionsRowsProgressError(
     return false;
   }
   Columns columns;
-  columns.name = findColumn(header, {"name"});
-  columns.latitude = findColumn(header, {"latitude", "lat"});
-  columns.longitude = findColumn(header, {"longitude", "lon", "lng", "long"});
-  columns.id = findColumn(header, {"id", "place_id", "placeid"});
-  columns.address = findColumn(header, {"address", "formatted_address", "formattedaddress"});
-  columns.category = findColumn(header, {"category", "type"});
-  columns.types = findColumn(header, {"types"});
-  columns.radius = findColumn(header, {"radius", "radius_m"});
+  // Each field with the names its column may have, in the order they are looked for.
+  const std::pair<std::optional<std::size_t>*, std::vector<const char*>> columnNames[] = {
+      {&columns.name, {"name"}},
+      {&columns.latitude, {"latitude", "lat"}},
+      {&columns.longitude, {"longitude", "lon", "lng", "long"}},
+      {&columns.id, {"id", "place_id", "placeid"}},
+      {&columns.address, {"address", "formatted_address", "formattedaddress"}},
+      {&columns.category, {"category", "type"}},
+      {&columns.types, {"types"}},
+      {&columns.radius, {"radius", "radius_m"}},
+  };
+  for (const auto& [column, names] : columnNames) *column = findColumn(header, names);
   if (!columns.name || !columns.latitude || !columns.longitude) {
     *error = "the header row must name the columns name, latitude and longitude";
     return false;
   }
-  // A column the reader does not know is left out, and said so: it may be a misspelt one.
+  // A column the reader does not use is left out, and said so: it may be a misspelt one, or a
+  // second column for a field another column gives already.
   if (notes) {
     std::vector<bool> used(header.size(), false);
-    for (const auto& column : {columns.name, columns.latitude, columns.longitude, columns.id,
-                               columns.address, columns.category, columns.types, columns.radius})
-      if (column) used[*column] = true;
-    for (std::size_t i = 0; i < header.size(); ++i)
-      if (!used[i])
-        notes->push_back("the column \"" + std::string(NVXTrimmedText(header[i])) +
-                         "\" is not one this reader knows; it was left out");
+    for (const auto& [column, names] : columnNames)
+      if (*column) used[**column] = true;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (used[i]) continue;
+      std::string name(NVXTrimmedText(header[i]));
+      std::string taken;
+      for (const auto& [column, names] : columnNames) {
+        if (*column && findColumn({header[i]}, names))
+          taken = NVXTrimmedText(header[**column]);
+      }
+      notes->push_back(taken.empty()
+                           ? "the column \"" + name + "\" is not one this reader knows; it was left out"
+                           : "the column \"" + name + "\" gives what the column \"" + taken +
+                                 "\" gives already; it was left out");
+    }
   }
 
   std::vector<std::string> fields;

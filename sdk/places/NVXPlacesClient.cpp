@@ -82,7 +82,16 @@ std::shared_ptr<NVXPlacesClient> NVXPlacesClient::sharedClient() {
   return client;
 }
 
+std::shared_ptr<NVXPlacesClient> NVXPlacesClient::initWithBackend(
+    std::shared_ptr<NVXPlacesBackend> backend) {
+  if (!backend) backend = NVXDefaultPlacesBackend();
+  return std::shared_ptr<NVXPlacesClient>(new NVXPlacesClient(std::move(backend)));
+}
+
 NVXPlacesClient::NVXPlacesClient() : backend_(NVXDefaultPlacesBackend()) {}
+
+NVXPlacesClient::NVXPlacesClient(std::shared_ptr<NVXPlacesBackend> backend)
+    : backend_(std::move(backend)) {}
 
 void NVXPlacesClient::setBackend(std::shared_ptr<NVXPlacesBackend> backend) {
   if (!backend) backend = NVXDefaultPlacesBackend();

@@ -24,6 +24,9 @@ extern const std::string NVXx_kVQLNPlaces_RequestHeaderContext_Source_PlacePicke
 class NVXPlacesClient final : public NSObject {
  public:
   static std::shared_ptr<NVXPlacesClient> sharedClient();
+  // A client of its own that asks the backend (null: the default one), for a picker or a
+  // screen that must not share the process-wide client's backend.
+  static std::shared_ptr<NVXPlacesClient> initWithBackend(std::shared_ptr<NVXPlacesBackend> backend);
 
   // The places around the coordinate and the place it is on.
   void snapToLocationRequestSourceCallback(CLLocationCoordinate2D coordinate,
@@ -47,6 +50,7 @@ class NVXPlacesClient final : public NSObject {
 
  private:
   NVXPlacesClient();
+  explicit NVXPlacesClient(std::shared_ptr<NVXPlacesBackend> backend);
 
   mutable std::mutex mutex_;
   std::shared_ptr<NVXPlacesBackend> backend_;

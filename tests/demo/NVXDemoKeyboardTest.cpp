@@ -8,6 +8,7 @@
 #include "demo/NVXDemoSessionClock.h"
 #include "demo/NVXDemoWheelScroller.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/uikit/UITextField.h"
 #include "sdk/places/NVXAutocompleteViewController.h"
 #include "tests/support/picker/PickerTestCase.h"

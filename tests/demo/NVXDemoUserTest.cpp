@@ -8,6 +8,7 @@
 #include "demo/NVXDemoSessionClock.h"
 #include "demo/NVXDemoUser.h"
 #include "placepicker/VorlenPlacePicker.h"
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "tests/support/picker/PickerTestCase.h"
 
 namespace {

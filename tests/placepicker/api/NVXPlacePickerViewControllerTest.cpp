@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "placepicker/screen/NVXPlacePickerContentViewController.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UINavigationController.h"

@@ -96,6 +96,30 @@ TEST_F(MyLocation, AFixTheDeviceHadArrivesAfterEnablingAsTheFirstFix) {
   EXPECT_EQ(observer->heard.size(), 1u);
 }
 
+TEST_F(MyLocation, AMapGivenASourceOfItsOwnHearsOnlyThatOne) {
+  auto own = NVXLocationSource::init();
+  own->deliverLocation(location(47.3779, 8.5403));
+  map->setMyLocationEnabled(true);
+  source->deliverLocation(location(10, 10));
+  runTurns();
+  ASSERT_NE(map->myLocation(), nullptr);
+  EXPECT_EQ(map->myLocation()->coordinate().latitude, 10);
+
+  // Moved while following: the new source's fix arrives as a new one, the old is no longer heard.
+  map->setLocationSource(own);
+  runTurns();
+  EXPECT_EQ(map->myLocation()->coordinate().latitude, 47.3779);
+  source->deliverLocation(location(11, 11));
+  runTurns();
+  EXPECT_EQ(map->myLocation()->coordinate().latitude, 47.3779);
+  own->deliverLocation(location(47.4, 8.5));
+  runTurns();
+  EXPECT_EQ(map->myLocation()->coordinate().latitude, 47.4);
+
+  map->setLocationSource(nullptr);
+  EXPECT_EQ(map->locationSource(), source) << "null is the shared source again";
+}
+
 TEST_F(MyLocation, ADisabledMapStopsFollowingAndKeepsItsLastFix) {
   auto other = NVXMapView::initWithFrame(CGRectMake(0, 0, 100, 100));
   map->setMyLocationEnabled(true);

@@ -118,6 +118,20 @@ TEST_F(NVXUserPlacesImporterTest, CSVRowsBecomePlacesAndBadRowsAreReportedWithTh
   EXPECT_EQ(searchIDs("cafe odeon"), std::vector<std::string>{"user:odeon"});
 }
 
+TEST_F(NVXUserPlacesImporterTest, ASecondColumnForTheSameFieldIsNamedAsSuch) {
+  std::string file = folder_.write("cafes.csv",
+                                   "name,lat,lon,category,type,latitude\n"
+                                   "Odeon,47.36694,8.54556,cafe,bar,1\n");
+  NVXUserPlacesImportReport report = importPlaces(path_, file);
+  EXPECT_EQ(report.inserted, 1u);
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{
+                "the column \"type\" gives what the column \"category\" gives already; it was "
+                "left out",
+                "the column \"latitude\" gives what the column \"lat\" gives already; it was "
+                "left out"}));
+}
+
 TEST_F(NVXUserPlacesImporterTest, ATypeColumnIsTheCategoryAndOtherColumnsAreNamed) {
   std::string file = folder_.write("shops.csv",
                                    "name,lat,lon,type,Opening Hours\n"
