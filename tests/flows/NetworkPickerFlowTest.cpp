@@ -47,18 +47,22 @@ class NetworkPicker : public FlowTestCase {
     server.releaseHeldAnswers();
   }
 
-  void installNetworkBackend(double requestTimeoutSeconds = 8) {
+  std::shared_ptr<NVXNetworkPlacesBackend> networkBackend(double requestTimeoutSeconds = 8) {
     NVXNetworkPlacesSettings settings;
     settings.baseURL = server.baseURL();
     settings.clientKey = "flow-key";
     settings.retryCount = 0;
     settings.requestTimeoutSeconds = requestTimeoutSeconds;
-    NVXPlacesClient::sharedClient()->setBackend(NVXNetworkPlacesBackend::initWithSettings(settings));
+    return NVXNetworkPlacesBackend::initWithSettings(settings);
+  }
+  void installNetworkBackend(double requestTimeoutSeconds = 8) {
+    NVXPlacesClient::sharedClient()->setBackend(networkBackend(requestTimeoutSeconds));
   }
 
-  void ask() {
-    auto config = NVXPlacePickerConfig::initWithViewport(
-        NVXCoordinateBounds::initWithCoordinateCoordinate({47.370, 8.530}, {47.385, 8.550}));
+  void ask(NVXPlacePickerSettings settings = {}) {
+    auto config = NVXPlacePickerConfig::initWithViewportSearchTypeSettings(
+        NVXCoordinateBounds::initWithCoordinateCoordinate({47.370, 8.530}, {47.385, 8.550}), 1,
+        std::move(settings));
     picker = NVXPlacePicker::initWithConfig(config);
     picker->pickPlaceWithResultCallbackDidDisappearCallback(
         [this](std::shared_ptr<NVXPlace> place, std::shared_ptr<const NSError> error) {
@@ -116,6 +120,17 @@ TEST_F(NetworkPicker, TheServiceAnswerFillsTheListAndARowIsPicked) {
   endPresentation();
   EXPECT_EQ(server.requestCount("POST", "/v1/sessions"), 1u) << "one session per appearance";
   EXPECT_GE(server.requestCount("GET", "/v1/snap"), 1u);
+}
+
+TEST_F(NetworkPicker, TheConfigurationChoosesTheNetworkBackendForOnePicker) {
+  // The shared client keeps its scripted backend; only this picker asks the service.
+  ask({.placesBackend = networkBackend()});
+  ASSERT_TRUE(waitUntil([&] { return listShowsPlaces(); }));
+  EXPECT_EQ(overlay()->places()->size(), 3u);
+  EXPECT_EQ(count(NVXPlacesRequestKind::SnapToPlace), 0u);
+  EXPECT_GE(server.requestCount("GET", "/v1/snap"), 1u);
+  endPresentation();
+  EXPECT_EQ(timeline, (Timeline{"result:nothing", "disappeared"}));
 }
 
 struct ScreenFailure {
