@@ -293,7 +293,7 @@ BENCHMARK(BM_GrowthNearestPostGIS)->Arg(100000)->Arg(1000000)->UseRealTime()->Mi
 // 10^7 takes minutes to build: only when asked.
 const bool kGrowth10M = [] {
   if (setting("NVX_BENCH_GROWTH_10M", "") == "1")
-    benchmark::RegisterBenchmark("BM_GrowthNearestPostGIS/10000000", BM_GrowthNearestPostGIS)
+    benchmark::RegisterBenchmark("BM_GrowthNearestPostGIS", BM_GrowthNearestPostGIS)
         ->Arg(10000000)->UseRealTime()->MinTime(2);
   return true;
 }();

@@ -15,7 +15,8 @@
 #
 # Settings (environment): NVX_SERVICE_DIR (default /tmp/nvx-places-service), NVX_PRIMARY_PORT
 # (5433), NVX_REPLICA_PORT (5434), NVX_POOLER_PORT (6432), NVX_SERVER1_PORT (8081),
-# NVX_SERVER2_PORT (8082), NVX_BALANCER_PORT (8080), NVX_DB_USER (the user the cluster runs as
+# NVX_SERVER2_PORT (8082), NVX_BALANCER_PORT (8080), NVX_POOLERS (pooler processes sharing the
+# pooler port, 2), NVX_DB_USER (the user the cluster runs as
 # when this runs as root; default postgres), NVX_PG_BIN (/usr/lib/postgresql/15/bin).
 set -euo pipefail
 
@@ -29,6 +30,7 @@ export NVX_POOLER_PORT="${NVX_POOLER_PORT:-6432}"
 export NVX_SERVER1_PORT="${NVX_SERVER1_PORT:-8081}"
 export NVX_SERVER2_PORT="${NVX_SERVER2_PORT:-8082}"
 export NVX_BALANCER_PORT="${NVX_BALANCER_PORT:-8080}"
+poolers="${NVX_POOLERS:-2}"
 
 say() { echo "places-service: $*" >&2; }
 die() { say "$*"; exit 1; }
@@ -158,11 +160,16 @@ up() {
   build="$(build_folder "${1:-}")"
   cluster_up "$service_dir"
   secrets
-  fill "$root/deploy/pgbouncer/pgbouncer.ini" "$service_dir/pgbouncer.ini"
-  if [ -n "$db_user" ]; then chown "$db_user" "$service_dir/pgbouncer.ini"; fi
-  if ! [ -f "$service_dir/pgbouncer.pid" ] || ! kill -0 "$(cat "$service_dir/pgbouncer.pid")" 2>/dev/null; then
-    as_db pgbouncer -d "$service_dir/pgbouncer.ini" || die "the pooler did not start"
-  fi
+  local instance
+  for instance in $(seq 1 "$poolers"); do
+    fill "$root/deploy/pgbouncer/pgbouncer.ini" "$service_dir/pgbouncer$instance.ini"
+    sed -i "s|@INSTANCE@|$instance|g" "$service_dir/pgbouncer$instance.ini"
+    if [ -n "$db_user" ]; then chown "$db_user" "$service_dir/pgbouncer$instance.ini"; fi
+    if ! [ -f "$service_dir/pgbouncer$instance.pid" ] ||
+      ! kill -0 "$(cat "$service_dir/pgbouncer$instance.pid")" 2>/dev/null; then
+      as_db pgbouncer -d "$service_dir/pgbouncer$instance.ini" || die "pooler $instance did not start"
+    fi
+  done
   # The schema, so that the servers are ready at once; the places come with `load`.
   "$build/services/places/nvx-places-load" \
     --db "host=$service_dir/run port=$primary_port dbname=places user=nvx" >/dev/null
@@ -218,14 +225,15 @@ down() {
   stop_pidfile "$service_dir/haproxy.pid"
   stop_pidfile "$service_dir/server1.pid"
   stop_pidfile "$service_dir/server2.pid"
-  stop_pidfile "$service_dir/pgbouncer.pid"
+  local pidfile
+  for pidfile in "$service_dir"/pgbouncer*.pid; do stop_pidfile "$pidfile"; done
   cluster_down "$service_dir"
   say "down (the data stays in $service_dir; rm -rf it to start afresh)"
 }
 
 status() {
   local name
-  for name in haproxy server1 server2 pgbouncer; do
+  for name in haproxy server1 server2 pgbouncer1 pgbouncer2; do
     if [ -f "$service_dir/$name.pid" ] && kill -0 "$(cat "$service_dir/$name.pid")" 2>/dev/null; then
       echo "$name: running"; else echo "$name: stopped"; fi
   done
