@@ -38,6 +38,10 @@ struct NVXDemoOptions {
   std::optional<std::string> scriptPath;
   // The places database to answer from; none: the one the places service finds.
   std::optional<std::string> databasePath;
+  // A places server to pick through instead of the database ("http://127.0.0.1:8080"), and a
+  // file whose first line is the client key (else the key comes from $NVX_PLACES_CLIENT_KEY).
+  std::optional<std::string> placesServiceURL;
+  std::optional<std::string> placesKeyFile;
   bool noWindow = false;
   bool help = false;
 };

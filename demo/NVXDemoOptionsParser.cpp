@@ -152,6 +152,17 @@ const std::map<std::string, Reader, std::less<>>& valueOptions() {
        [](std::string_view value, NVXDemoOptions& options) {
          return readFolderOrFile(value, options.databasePath);
        }},
+      {"--places-service",
+       [](std::string_view value, NVXDemoOptions& options) -> std::string {
+         if (!value.starts_with("http://") && !value.starts_with("https://"))
+           return "expected an http:// or https:// URL";
+         options.placesServiceURL = std::string(value);
+         return {};
+       }},
+      {"--places-key-file",
+       [](std::string_view value, NVXDemoOptions& options) {
+         return readFolderOrFile(value, options.placesKeyFile);
+       }},
   };
   return readers;
 }
@@ -194,6 +205,10 @@ NVXDemoOptionsParseResult NVXDemoOptionsParser::parseArguments(
       return result;
     }
   }
+  if (result.options.placesServiceURL && result.options.databasePath)
+    result.error = "--db and --places-service name two places services; give one";
+  if (result.options.placesKeyFile && !result.options.placesServiceURL)
+    result.error = "--places-key-file needs --places-service";
   return result;
 }
 
@@ -225,6 +240,9 @@ Options:
                         $NVX_PLACES_DATABASE names, else the one the places service finds:
                         places.db beside the library, in the install prefix, or the source
                         tree's .data/places.db)
+  --places-service URL  picks through the places server at URL instead of a database
+  --places-key-file FILE  the server's client key: the first line of FILE (default: the
+                        key in $NVX_PLACES_CLIENT_KEY); never given on the command line
   --no-window           plays the built-in session instead of opening a window
   --help                shows this text
 

@@ -1,6 +1,7 @@
 #include "demo/NVXDemoProgram.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "demo/NVXDemoObservedBackend.h"
 #include "demo/NVXDemoOptionsParser.h"
 #include "demo/NVXDemoPickerSession.h"
+#include "demo/NVXDemoPlacesService.h"
 #include "demo/NVXDemoPlaceDots.h"
 #include "demo/NVXDemoProgressReporter.h"
 #include "demo/NVXDemoScriptParser.h"
@@ -25,6 +27,7 @@
 #include "sdk/maps/NVXLocationSource.h"
 #include "sdk/places/NVXEmbeddedPlacesBackend.h"
 #include "sdk/places/NVXInMemoryPlacesBackend.h"
+#include "sdk/places/NVXNetworkPlacesBackend.h"
 
 #ifndef NVX_DEMO_HAS_WINDOW
 #define NVX_DEMO_HAS_WINDOW 0
@@ -231,6 +234,16 @@ int NVXDemoProgram::run(const std::vector<std::string>& arguments) {
     }
     NVXPlacesClient::sharedClient()->setBackend(
         NVXEmbeddedPlacesBackend::initWithDatabasePath(*options.databasePath));
+  }
+  if (options.placesServiceURL) {
+    std::string problem;
+    auto network = NVXDemoNetworkPlacesBackend(*options.placesServiceURL, options.placesKeyFile,
+                                               std::getenv("NVX_PLACES_CLIENT_KEY"), problem);
+    if (!network) {
+      say(problem);
+      return kExitUsage;
+    }
+    NVXPlacesClient::sharedClient()->setBackend(network);
   }
 
   // The map's place dots come from the file the picker answers from; only drawn maps need them.

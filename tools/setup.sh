@@ -7,6 +7,7 @@ packages=(
   build-essential cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libnanoflann-dev libxxhash-dev
   libpng-dev nlohmann-json3-dev libxml2-dev libicu-dev libsqlite3-dev libcli11-dev
+  libcurl4-openssl-dev
   clang clang-format libclang-rt-14-dev
   libcairo2-dev libfreetype-dev fonts-materialdesignicons-webfont fonts-fork-awesome
   libpango1.0-dev fonts-dejavu-core fonts-ipafont-gothic

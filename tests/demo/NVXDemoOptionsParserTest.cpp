@@ -124,6 +124,7 @@ TEST(DemoOptions, TheHelpTextNamesEveryOptionAndScriptCommand) {
   for (const char* word :
        {"--viewport",   "--location",       "--search-type", "--language",          "--screen",
         "--appearance", "--frames",         "--script",      "--no-window",         "--db",
+        "--places-service", "--places-key-file",
         "--help",       "location LAT LON", "pan DX DY",     "wait results",        "wait SECONDS",
         "tap row N",    "tap marker N",     "search TEXT",   "choose suggestion N", "back",
         "cancel",       "screenshot PATH",  "Exit status"})

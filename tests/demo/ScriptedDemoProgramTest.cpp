@@ -13,7 +13,9 @@
 
 #include "platform/graphics/CGImagePNG.h"
 #include "tests/demo/DemoProcess.h"
+#include "tests/sdk/places/NetworkPlacesTestSupport.h"
 #include "tests/sdk/places/PlacesDatabaseTestSupport.h"
+#include "tests/support/FakePlacesServer.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -159,6 +161,47 @@ TEST_F(ScriptedDemo, ThePlacesComeFromTheDatabaseGiven) {
   EXPECT_NE(missing.err.find("--db /nonexistent/places.db: there is no such file"),
             std::string::npos)
       << missing.err;
+}
+
+TEST_F(ScriptedDemo, ThePlacesComeFromTheServiceGiven) {
+  FakePlacesServer server;
+  server.setAnswer("POST", "/v1/sessions", FakeAnswer::json(204, ""));
+  server.setAnswer("GET", "/v1/snap", FakeAnswer::json(200, network_places_test::snapJSON(3)));
+  std::string keyFile = folder.write("client-key", "demo-key-7\n");
+  ProgramRun run = play("wait results\ntap row 1\n",
+                        {"--places-service", server.baseURL(), "--places-key-file", keyFile});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string picked = run.outcome()["place"]["placeID"];
+  EXPECT_TRUE(picked == "p1" || picked == "p2") << picked << " is not a place the server sent";
+  auto requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  for (const FakeRequest& request : requests) EXPECT_EQ(request.clientKey, "demo-key-7");
+  EXPECT_EQ(run.err.find("demo-key-7"), std::string::npos) << "the key is never shown";
+
+  struct Refused {
+    std::vector<std::string> arguments;
+    std::string told;
+  };
+  for (const Refused& refused : std::vector<Refused>{
+           {{"--places-service", server.baseURL()}, "needs a client key"},
+           {{"--places-service", "ftp://h"}, "http:// or https://"},
+           {{"--places-service", server.baseURL(), "--places-key-file", "/nonexistent/key"},
+            "cannot be read"},
+           {{"--places-key-file", keyFile}, "needs --places-service"},
+           {{"--places-service", server.baseURL(), "--db", "/tmp/x.db"}, "give one"},
+       }) {
+    std::vector<std::string> arguments = refused.arguments;
+    arguments.push_back("--no-window");
+    DemoProcess::Options options;
+    options.arguments = arguments;
+    options.workingDirectory = folder.string();
+    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "NVX_PLACES_CLIENT_KEY"};
+    ProgramRun failed;
+    failed.status = DemoProcess::run(NVX_DEMO_PROGRAM, options, DemoProcess::kPatienceSeconds,
+                                     &failed.out, &failed.err);
+    EXPECT_EQ(failed.status, 64) << refused.told;
+    EXPECT_NE(failed.err.find(refused.told), std::string::npos) << failed.err;
+  }
 }
 
 TEST_F(ScriptedDemo, FramesAreWrittenAsNumberedPNGs) {
