@@ -129,17 +129,8 @@ BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
     ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
 
 // The bare KNN query on the primary, as the server sends it (with its extra candidates).
-void BM_SnapBarePostGIS(benchmark::State& state) {
-  const auto& d = deployment();
-  if (!d.error.empty()) {
-    state.SkipWithError(d.error.c_str());
-    return;
-  }
-  pqxx::connection connection(d.primary);
-  connection.prepare("nearest",
-                     "SELECT place_id, name, address, lat, lon, array_to_json(types)::text, "
-                     "attributions::text, radius_m, row_order FROM places ORDER BY geog <-> "
-                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 28");
+// Times the connection's prepared statement "nearest" at the query points, one a request.
+void timePreparedNearest(benchmark::State& state, pqxx::connection& connection) {
   std::vector<double> samples;
   std::size_t next = 0;
   for (auto _ : state) {
@@ -152,6 +143,20 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   reportThreadLatencies(state, samples);
+}
+
+void BM_SnapBarePostGIS(benchmark::State& state) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  pqxx::connection connection(d.primary);
+  connection.prepare("nearest",
+                     "SELECT place_id, name, address, lat, lon, array_to_json(types)::text, "
+                     "attributions::text, radius_m, row_order FROM places ORDER BY geog <-> "
+                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 28");
+  timePreparedNearest(state, connection);
 }
 BENCHMARK(BM_SnapBarePostGIS)->Threads(1)->UseRealTime()->MinTime(2);
 
@@ -270,18 +275,7 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   connection.prepare("nearest", "SELECT id FROM " + table +
                                     " ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, "
                                     "$1::float8), 4326)::geography LIMIT 20");
-  std::vector<double> samples;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    auto point = points()[next++ % points().size()];
-    auto start = std::chrono::steady_clock::now();
-    pqxx::nontransaction transaction(connection);
-    auto rows = transaction.exec_prepared("nearest", point.latitude, point.longitude);
-    benchmark::DoNotOptimize(rows.size());
-    samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  reportThreadLatencies(state, samples);
+  timePreparedNearest(state, connection);
   pqxx::nontransaction transaction(connection);
   auto sizes = transaction.exec(
       "SELECT pg_relation_size('" + table + "'), pg_indexes_size('" + table + "')");

@@ -6,31 +6,31 @@
 
 #include "services/places/PlacesLoader.h"
 #include "services/places/PlacesUserFile.h"
-#include "tests/services/PlacesTestCluster.h"
+#include "tests/services/PlacesClusterTestCase.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
 
-class PlacesLoaderTest : public testing::Test {
+class PlacesLoaderTest : public PlacesClusterTestCase {
  protected:
   void SetUp() override {
-    cluster_ = PlacesTestCluster::shared();
-    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
-    cluster_->restoreBothNodes();
+    PlacesClusterTestCase::SetUp();
+    if (IsSkipped()) return;
     connection_ = std::make_unique<pqxx::connection>(cluster_->primaryConnection());
   }
   void TearDown() override {
-    if (!connection_) return;
-    pqxx::work transaction(*connection_);
-    transaction.exec("DELETE FROM places WHERE source <> 'fixture'");
-    transaction.commit();
+    if (connection_) {
+      pqxx::work transaction(*connection_);
+      transaction.exec("DELETE FROM places WHERE source <> 'fixture'");
+      transaction.commit();
+    }
+    PlacesClusterTestCase::TearDown();
   }
   std::size_t count(const std::string& source) {
     pqxx::nontransaction transaction(*connection_);
     return transaction.exec_params1("SELECT count(*) FROM places WHERE source = $1", source)[0]
         .as<std::size_t>();
   }
-  PlacesTestCluster* cluster_ = nullptr;
   std::unique_ptr<pqxx::connection> connection_;
 };
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "tests/services/PlacesTestCluster.h"
+#include "tests/services/PlacesClusterTestCase.h"
 #include "tests/services/TestPlacesServer.h"
 
 namespace {
@@ -30,24 +30,7 @@ int runLoader(const std::string& connection, const std::string& file, std::strin
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class PlacesServerFaultsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    cluster_ = PlacesTestCluster::shared();
-    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
-    cluster_->restoreBothNodes();
-  }
-  void TearDown() override {
-    if (cluster_) cluster_->restoreBothNodes();
-  }
-  TestPlacesServer::Options options() const {
-    TestPlacesServer::Options options;
-    options.primary = cluster_->primaryConnection();
-    options.replicas = {cluster_->replicaConnection()};
-    return options;
-  }
-  PlacesTestCluster* cluster_ = nullptr;
-};
+class PlacesServerFaultsTest : public PlacesClusterTestCase {};
 
 TEST_F(PlacesServerFaultsTest, ReadsComeFromTheReplicaWhileItRuns) {
   TestPlacesServer server(options());

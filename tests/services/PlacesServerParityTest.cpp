@@ -11,7 +11,7 @@
 #include "sdk/places/NVXPlaceLikelihood.h"
 #include "sdk/places/NVXPlacesDatabase.h"
 #include "sdk/places/NVXSnapToPlaceResponse.h"
-#include "tests/services/PlacesTestCluster.h"
+#include "tests/services/PlacesClusterTestCase.h"
 #include "tests/services/TestPlacesServer.h"
 
 namespace {
@@ -30,16 +30,12 @@ std::string describe(CLLocationCoordinate2D point) {
   return std::to_string(point.latitude) + "," + std::to_string(point.longitude);
 }
 
-class PlacesServerParityTest : public testing::Test {
+class PlacesServerParityTest : public PlacesClusterTestCase {
  protected:
   void SetUp() override {
-    cluster_ = PlacesTestCluster::shared();
-    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
-    cluster_->restoreBothNodes();
-    TestPlacesServer::Options options;
-    options.primary = cluster_->primaryConnection();
-    options.replicas = {cluster_->replicaConnection()};
-    server_ = std::make_unique<TestPlacesServer>(options);
+    PlacesClusterTestCase::SetUp();
+    if (IsSkipped()) return;
+    server_ = std::make_unique<TestPlacesServer>(options());
     std::shared_ptr<const NSError> error;
     database_ = NVXPlacesDatabase::openWithPathBusyTimeoutError(
         cluster_->fixtureDatabasePath(), NVXPlacesDatabase::kDefaultBusyTimeoutMilliseconds, &error);
@@ -60,7 +56,6 @@ class PlacesServerParityTest : public testing::Test {
     return ids;
   }
 
-  PlacesTestCluster* cluster_ = nullptr;
   std::unique_ptr<TestPlacesServer> server_;
   std::shared_ptr<NVXPlacesDatabase> database_;
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/services/PlacesTestCluster.h"
+#include "tests/services/PlacesClusterTestCase.h"
 #include "tests/services/TestPlacesServer.h"
 
 namespace {
@@ -17,21 +17,7 @@ std::string errorCode(const httplib::Result& result) {
   return body["error"]["code"].get<std::string>();
 }
 
-class PlacesServerRequestsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    cluster_ = PlacesTestCluster::shared();
-    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
-    cluster_->restoreBothNodes();
-  }
-  TestPlacesServer::Options options() const {
-    TestPlacesServer::Options options;
-    options.primary = cluster_->primaryConnection();
-    options.replicas = {cluster_->replicaConnection()};
-    return options;
-  }
-  PlacesTestCluster* cluster_ = nullptr;
-};
+class PlacesServerRequestsTest : public PlacesClusterTestCase {};
 
 TEST_F(PlacesServerRequestsTest, HealthAndReadinessNeedNoKey) {
   TestPlacesServer server(options());

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/services/PlacesTestCluster.h"
+#include "tests/services/PlacesClusterTestCase.h"
 #include "tests/services/TestPlacesServer.h"
 
 namespace {
@@ -49,18 +49,13 @@ std::vector<Hostile> hostileTexts() {
   };
 }
 
-class PlacesServerSecurityTest : public testing::Test {
+class PlacesServerSecurityTest : public PlacesClusterTestCase {
  protected:
   void SetUp() override {
-    cluster_ = PlacesTestCluster::shared();
-    if (!cluster_) GTEST_SKIP() << PlacesTestCluster::skipReason();
-    cluster_->restoreBothNodes();
-    TestPlacesServer::Options options;
-    options.primary = cluster_->primaryConnection();
-    options.replicas = {cluster_->replicaConnection()};
-    server_ = std::make_unique<TestPlacesServer>(options);
+    PlacesClusterTestCase::SetUp();
+    if (IsSkipped()) return;
+    server_ = std::make_unique<TestPlacesServer>(options());
   }
-  PlacesTestCluster* cluster_ = nullptr;
   std::unique_ptr<TestPlacesServer> server_;
 };
 
