@@ -155,6 +155,15 @@ wait_for_http() {  # PORT PATH
   return 1
 }
 
+# Whether the process a pid file names runs: alive and not a zombie (a killed child that nobody
+# has reaped yet still answers kill -0).
+running_pidfile() {  # FILE
+  [ -f "$1" ] || return 1
+  local state
+  state="$(ps -o stat= -p "$(cat "$1")" 2>/dev/null)" || return 1
+  [ -n "$state" ] && [ "${state:0:1}" != Z ]
+}
+
 up() {
   local build
   build="$(build_folder "${1:-}")"
@@ -165,8 +174,7 @@ up() {
     fill "$root/deploy/pgbouncer/pgbouncer.ini" "$service_dir/pgbouncer$instance.ini"
     sed -i "s|@INSTANCE@|$instance|g" "$service_dir/pgbouncer$instance.ini"
     if [ -n "$db_user" ]; then chown "$db_user" "$service_dir/pgbouncer$instance.ini"; fi
-    if ! [ -f "$service_dir/pgbouncer$instance.pid" ] ||
-      ! kill -0 "$(cat "$service_dir/pgbouncer$instance.pid")" 2>/dev/null; then
+    if ! running_pidfile "$service_dir/pgbouncer$instance.pid"; then
       as_db pgbouncer -d "$service_dir/pgbouncer$instance.ini" || die "pooler $instance did not start"
     fi
   done
@@ -178,7 +186,7 @@ up() {
     port="NVX_SERVER${n}_PORT"
     port="${!port}"
     fill "$root/deploy/places/server.conf" "$service_dir/server$n.conf" "$port"
-    if [ -f "$service_dir/server$n.pid" ] && kill -0 "$(cat "$service_dir/server$n.pid")" 2>/dev/null; then
+    if running_pidfile "$service_dir/server$n.pid"; then
       continue
     fi
     PGPASSFILE="$service_dir/secrets/pgpass" nohup "$build/services/places/nvx-places-server" \
@@ -186,7 +194,7 @@ up() {
     echo $! >"$service_dir/server$n.pid"
     wait_for_http "$port" /readyz || die "server $n is not ready; see $service_dir/log/server$n.log"
   done
-  if ! [ -f "$service_dir/haproxy.pid" ] || ! kill -0 "$(cat "$service_dir/haproxy.pid")" 2>/dev/null; then
+  if ! running_pidfile "$service_dir/haproxy.pid"; then
     haproxy -D -f "$root/deploy/haproxy/haproxy.cfg" || die "the balancer did not start"
   fi
   wait_for_http "$NVX_BALANCER_PORT" /readyz || die "the balancer does not answer"
@@ -234,7 +242,7 @@ down() {
 status() {
   local name
   for name in haproxy server1 server2 pgbouncer1 pgbouncer2; do
-    if [ -f "$service_dir/$name.pid" ] && kill -0 "$(cat "$service_dir/$name.pid")" 2>/dev/null; then
+    if running_pidfile "$service_dir/$name.pid"; then
       echo "$name: running"; else echo "$name: stopped"; fi
   done
   for name in primary replica; do
