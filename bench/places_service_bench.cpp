@@ -28,7 +28,8 @@ std::string setting(const char* name, const char* fallback) {
 }
 
 struct Deployment {
-  std::string clientKey;
+  // The deployment's client keys; the rate limit counts per key, so each client takes its own.
+  std::vector<std::string> clientKeys;
   int server1Port = std::stoi(setting("NVX_SERVER1_PORT", "8081"));
   int server2Port = std::stoi(setting("NVX_SERVER2_PORT", "8082"));
   int balancerPort = std::stoi(setting("NVX_BALANCER_PORT", "8080"));
@@ -41,10 +42,11 @@ const Deployment& deployment() {
     Deployment d;
     std::string folder = setting("NVX_SERVICE_DIR", "/tmp/nvx-places-service");
     std::ifstream keys(folder + "/secrets/client-keys");
-    std::getline(keys, d.clientKey);
+    for (std::string key; std::getline(keys, key);)
+      if (!key.empty()) d.clientKeys.push_back(key);
     d.primary = "host=" + folder + "/run port=" + setting("NVX_PRIMARY_PORT", "5433") +
                 " dbname=places user=nvx";
-    if (d.clientKey.empty()) {
+    if (d.clientKeys.empty()) {
       d.error = "no deployment in " + folder + ": make service-load DATA=full first";
       return d;
     }
@@ -102,7 +104,8 @@ void httpSnap(benchmark::State& state, int port) {
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
-  httplib::Headers headers{{"X-Client-Key", d.clientKey}};
+  httplib::Headers headers{
+      {"X-Client-Key", d.clientKeys[std::size_t(state.thread_index()) % d.clientKeys.size()]}};
   std::vector<double> samples;
   samples.reserve(1 << 16);
   std::size_t next = std::size_t(state.thread_index()) * 97;
@@ -205,7 +208,7 @@ void BM_SearchHTTP(benchmark::State& state) {
   httplib::Client client("127.0.0.1", d.server1Port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
-  httplib::Headers headers{{"X-Client-Key", d.clientKey}};
+  httplib::Headers headers{{"X-Client-Key", d.clientKeys.front()}};
   auto words = prefixes(std::size_t(state.range(0)));
   std::vector<double> samples;
   std::size_t next = 0, failures = 0;

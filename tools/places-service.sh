@@ -137,7 +137,11 @@ secrets() {
   chmod 0700 "$secrets"
   # Made here, once per cluster; nothing secret lives in the repository.
   head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$secrets/password"
-  head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$secrets/client-keys"
+  # Client keys, one a line: the rate limit counts per key, so the load benchmark's clients
+  # each take a key of their own, as separate applications would.
+  local key
+  for key in $(seq 1 64); do head -c 24 /dev/urandom | base64 | tr -d '/+='; done \
+    >"$secrets/client-keys"
   local password
   password="$(cat "$secrets/password")"
   echo "\"nvx\" \"$password\"" >"$secrets/userlist.txt"
@@ -199,7 +203,7 @@ up() {
   fi
   wait_for_http "$NVX_BALANCER_PORT" /readyz || die "the balancer does not answer"
   say "up: balancer http://127.0.0.1:$NVX_BALANCER_PORT (servers $NVX_SERVER1_PORT, $NVX_SERVER2_PORT;" \
-    "pooler $NVX_POOLER_PORT; primary and replica in $service_dir). Client key: $service_dir/secrets/client-keys"
+    "pooler $NVX_POOLER_PORT; primary and replica in $service_dir). Client keys, one a line: $service_dir/secrets/client-keys"
 }
 
 load() {  # fixture|full [build]
