@@ -178,7 +178,7 @@ TEST_F(WindowDemo, AResizedWindowIsLaidOutForItsNewSize) {
       [](const DemoProcess& p) {
         return p.standardError().find("the window is now 844 x 390 points") != std::string::npos;
       },
-      15))
+      DemoProcess::kPatienceSeconds))
       << demo.standardError();
   // The second row of the panel at the left, below the 91 points of bars and the top row: were
   // the picker only stretched, this would be the open map.
