@@ -588,18 +588,18 @@ std::shared_ptr<CGImage> drawSheet(const Sheet& sheet, int scale,
   return toImage(surface.get(), sheet.balloons ? 0 : 255);
 }
 
-std::shared_ptr<CGImage> drawSystemImage(const SystemImage& spec, int scale,
+std::shared_ptr<CGImage> drawSystemImage(const SystemImage& systemImage, int scale,
                                          const ResolvedGlyph& glyph,
                                          const cairo_font_options_t* options, std::string& error) {
-  int side = static_cast<int>(std::lround(spec.size * scale));
+  int side = static_cast<int>(std::lround(systemImage.size * scale));
   CairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
   CairoPtr<cairo_t> cr(cairo_create(surface.get()));
   cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GRAY);
   cairo_scale(cr.get(), scale, scale);
-  paintGlyph(cr.get(), glyph, spec.size / 2, spec.size / 2, spec.size, spec.size, options,
-             spec.colour.r, spec.colour.g, spec.colour.b);
+  paintGlyph(cr.get(), glyph, systemImage.size / 2, systemImage.size / 2, systemImage.size, systemImage.size, options,
+             systemImage.colour.r, systemImage.colour.g, systemImage.colour.b);
   if (cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS) {
-    error = std::string(spec.name) + ": " + cairo_status_to_string(status);
+    error = std::string(systemImage.name) + ": " + cairo_status_to_string(status);
     return nullptr;
   }
   return toImage(surface.get(), 255);
@@ -666,16 +666,16 @@ int run(const Outputs& outputs, const std::string& materialPath,
         if (!error.empty()) break;
       }
     }
-    for (const SystemImage& spec : kSystemImages) {
+    for (const SystemImage& systemImage : kSystemImages) {
       if (outputs.systemImages.empty() || !error.empty()) break;
-      Category category{spec.name, {glyph(Font::Material, spec.codePoint)}};
+      Category category{systemImage.name, {glyph(Font::Material, systemImage.codePoint)}};
       std::optional<ResolvedGlyph> glyph =
           resolve(category, *material, *forkAwesome, options.get(), error);
       if (!glyph) break;
       for (int scale : kScales) {
-        std::shared_ptr<CGImage> image = drawSystemImage(spec, scale, *glyph, options.get(), error);
+        std::shared_ptr<CGImage> image = drawSystemImage(systemImage, scale, *glyph, options.get(), error);
         std::string path =
-            outputs.systemImages + "/" + spec.name + "@" + std::to_string(scale) + "x.png";
+            outputs.systemImages + "/" + systemImage.name + "@" + std::to_string(scale) + "x.png";
         if (!writeImage(image, path, error)) break;
       }
     }
