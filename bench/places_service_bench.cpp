@@ -1,20 +1,29 @@
-// The places service measured side by side: nearest k=20 through HTTP (one server, and two
-// behind the balancer) against the bare PostGIS query and the embedded backend in-process;
+// The places service measured side by side: nearest k=20 through HTTP (one server directly,
+// one behind the balancer with the other drained, and two behind the balancer) against the
+// bare PostGIS query and the embedded backend in-process;
 // throughput with 1, 8 and 64 concurrent clients; text search of 1-4 characters against the
 // embedded FTS5 search; and the growth of nearest query time and index size with 10^5 and 10^6
 // synthetic places in PostGIS (10^7 with NVX_BENCH_GROWTH_10M=1).
 //
 // Needs the deployment running with the full data:
 //   make service-load DATA=full JOBS=4 && build/bench/places_service_bench && make service-down
-// It reads the deployment's settings as tools/places-service.sh does (NVX_SERVICE_DIR, ports).
+// It reads the deployment's settings as tools/places-service.sh does (NVX_SERVICE_DIR, ports),
+// and drains the second server through the balancer's runtime API for the one-server case.
+// Servers started with NVX_SERVER1_CPUS / NVX_SERVER2_CPUS (machines of their own, in effect)
+// are reported in the context with the CPUs they may use.
 
 #include <httplib.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <pqxx/pqxx>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "bench/PlacesBenchSupport.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
@@ -34,6 +43,7 @@ struct Deployment {
   int server2Port = std::stoi(setting("NVX_SERVER2_PORT", "8082"));
   int balancerPort = std::stoi(setting("NVX_BALANCER_PORT", "8080"));
   std::string primary;
+  std::string folder;
   std::string error;
 };
 
@@ -41,6 +51,7 @@ const Deployment& deployment() {
   static Deployment d = [] {
     Deployment d;
     std::string folder = setting("NVX_SERVICE_DIR", "/tmp/nvx-places-service");
+    d.folder = folder;
     std::ifstream keys(folder + "/secrets/client-keys");
     for (std::string key; std::getline(keys, key);)
       if (!key.empty()) d.clientKeys.push_back(key);
@@ -56,6 +67,46 @@ const Deployment& deployment() {
     return d;
   }();
   return d;
+}
+
+// One command to the balancer's runtime API; its answer ("" when it did what was asked).
+std::string balancerCommand(const std::string& command) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = deployment().folder + "/haproxy.sock";
+  if (path.size() >= sizeof address.sun_path) return "the socket path is too long";
+  std::copy(path.begin(), path.end(), address.sun_path);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return "no socket";
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    answer = "the balancer's runtime API does not answer at " + path;
+  } else {
+    std::string line = command + "\n";
+    if (write(fd, line.data(), line.size()) == ssize_t(line.size())) {
+      char buffer[512];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, std::size_t(n));
+    }
+  }
+  close(fd);
+  answer.erase(std::remove_if(answer.begin(), answer.end(), [](char c) { return std::isspace(c); }),
+               answer.end());
+  return answer;
+}
+
+// The CPUs a server process may run on, from its pid file ("any" when not limited).
+std::string serverCPUs(const std::string& server) {
+  std::ifstream pidFile(deployment().folder + "/" + server + ".pid");
+  std::string pid;
+  if (!(pidFile >> pid)) return "not running";
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string all = "0-" + std::to_string(std::thread::hardware_concurrency() - 1);
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Cpus_allowed_list:", 0) == 0) {
+      std::string cpus = line.substr(line.find_first_not_of(" \t", 18));
+      return cpus == all ? "any" : cpus;
+    }
+  return "unknown";
 }
 
 std::shared_ptr<NVXPlacesDatabase> embedded(std::string* error) {
@@ -127,7 +178,24 @@ void BM_SnapHTTPOneServer(benchmark::State& state) {
 void BM_SnapHTTPTwoServersBehindBalancer(benchmark::State& state) {
   httpSnap(state, deployment().balancerPort);
 }
+// The same path as two servers (client, balancer, server), with one server: the scale-out
+// ratio is this against the two.
+void BM_SnapHTTPOneServerBehindBalancer(benchmark::State& state) {
+  httpSnap(state, deployment().balancerPort);
+}
+void drainSecondServer(const benchmark::State&) {
+  if (deployment().error.empty()) {
+    std::string answer = balancerCommand("disable server servers/server2");
+    if (!answer.empty()) std::fprintf(stderr, "draining server2: %s\n", answer.c_str());
+  }
+}
+void undrainSecondServer(const benchmark::State&) {
+  if (deployment().error.empty()) balancerCommand("enable server servers/server2");
+}
 BENCHMARK(BM_SnapHTTPOneServer)->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_SnapHTTPOneServerBehindBalancer)
+    ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3)
+    ->Setup(drainSecondServer)->Teardown(undrainSecondServer);
 BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
     ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
 
@@ -161,6 +229,11 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
                      "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 28");
   timePreparedNearest(state, connection);
 }
+const bool kServerContext = [] {
+  benchmark::AddCustomContext("server1 CPUs", serverCPUs("server1"));
+  benchmark::AddCustomContext("server2 CPUs", serverCPUs("server2"));
+  return true;
+}();
 BENCHMARK(BM_SnapBarePostGIS)->Threads(1)->UseRealTime()->MinTime(2);
 
 void BM_SnapEmbedded(benchmark::State& state) {
@@ -252,8 +325,9 @@ void BM_SearchEmbeddedFTS5(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchEmbeddedFTS5)->DenseRange(1, 4)->UseRealTime()->MinTime(1);
 
-// Synthetic places spread over the globe in a table of their own, GiST-indexed; the nearest
-// 20 by KNN at random points, and the table's and index's size.
+// Synthetic places spread over the globe in a table of their own, written in the loader's
+// spatial order and GiST-indexed; the nearest 20 by KNN at random points, and the table's and
+// index's size.
 void BM_GrowthNearestPostGIS(benchmark::State& state) {
   const auto& d = deployment();
   if (!d.error.empty()) {
@@ -262,14 +336,16 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   }
   long count = long(state.range(0));
   pqxx::connection connection(d.primary);
-  std::string table = "bench_synthetic_" + std::to_string(count);
+  std::string table = "bench_spatial_" + std::to_string(count);
   {
     pqxx::work transaction(connection);
     if (transaction.exec("SELECT to_regclass('" + table + "')")[0][0].is_null()) {
       transaction.exec("CREATE TABLE " + table +
-                       " AS SELECT i AS id, ST_SetSRID(ST_MakePoint(random() * 360 - 180, "
-                       "degrees(asin(random() * 2 - 1))), 4326)::geography AS geog "
-                       "FROM generate_series(1, " + std::to_string(count) + ") AS i");
+                       " AS SELECT row_number() OVER () AS id, ST_SetSRID(ST_MakePoint(lon, "
+                       "lat), 4326)::geography AS geog FROM (SELECT random() * 360 - 180 AS lon, "
+                       "degrees(asin(random() * 2 - 1)) AS lat FROM generate_series(1, " +
+                       std::to_string(count) + ")) AS points "
+                       "ORDER BY CAST((lat + 90) * 4 AS INTEGER), lon");
       transaction.exec("CREATE INDEX ON " + table + " USING gist (geog)");
       transaction.exec("ANALYZE " + table);
     }

@@ -7,6 +7,8 @@
 #   tools/places-service.sh load fixture|full [build]   the test fixture or the full open data
 #   tools/places-service.sh down                  stops everything this script started
 #   tools/places-service.sh status
+#   tools/places-service.sh drain|undrain server1|server2   the balancer stops (starts again)
+#                                                 sending requests to that server
 # Lower-level, for the tests and for operations (see deploy/OPERATIONS.md):
 #   tools/places-service.sh cluster-up DIR        primary and replica in DIR (Unix sockets only)
 #   tools/places-service.sh node-stop DIR primary|replica
@@ -17,7 +19,9 @@
 # (5433), NVX_REPLICA_PORT (5434), NVX_POOLER_PORT (6432), NVX_SERVER1_PORT (8081),
 # NVX_SERVER2_PORT (8082), NVX_BALANCER_PORT (8080), NVX_POOLERS (pooler processes sharing the
 # pooler port, 2), NVX_DB_USER (the user the cluster runs as
-# when this runs as root; default postgres), NVX_PG_BIN (/usr/lib/postgresql/15/bin).
+# when this runs as root; default postgres), NVX_PG_BIN (/usr/lib/postgresql/15/bin),
+# NVX_SERVER1_CPUS, NVX_SERVER2_CPUS (CPUs a server may run on, as taskset -c takes them; unset:
+# any. On one machine this stands in for servers on machines of their own when measuring).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -193,7 +197,9 @@ up() {
     if running_pidfile "$service_dir/server$n.pid"; then
       continue
     fi
-    PGPASSFILE="$service_dir/secrets/pgpass" nohup "$build/services/places/nvx-places-server" \
+    local cpus="NVX_SERVER${n}_CPUS" pin=()
+    if [ -n "${!cpus:-}" ]; then pin=(taskset -c "${!cpus}"); fi
+    PGPASSFILE="$service_dir/secrets/pgpass" nohup "${pin[@]}" "$build/services/places/nvx-places-server" \
       --config "$service_dir/server$n.conf" >"$service_dir/log/server$n.log" 2>&1 &
     echo $! >"$service_dir/server$n.pid"
     wait_for_http "$port" /readyz || die "server $n is not ready; see $service_dir/log/server$n.log"
@@ -243,6 +249,18 @@ down() {
   say "down (the data stays in $service_dir; rm -rf it to start afresh)"
 }
 
+# The balancer's runtime API (deploy/haproxy/haproxy.cfg): takes a server out of rotation, or
+# puts it back; requests under way on it finish.
+balancer() {  # COMMAND SERVER
+  case "$2" in server1|server2) ;; *) die "drain or undrain server1 or server2, not $2" ;; esac
+  [ -S "$service_dir/haproxy.sock" ] || die "the balancer is not running"
+  command -v socat >/dev/null || die "socat is missing (make setup installs it)"
+  local answer
+  answer="$(echo "$1 server servers/$2" | socat - "UNIX-CONNECT:$service_dir/haproxy.sock")"
+  [ -z "${answer//[[:space:]]/}" ] || die "the balancer refused: $answer"
+  say "$2: ${1}d"
+}
+
 status() {
   local name
   for name in haproxy server1 server2 pgbouncer1 pgbouncer2; do
@@ -262,9 +280,11 @@ case "$command" in
   load) load "$@" ;;
   down) down ;;
   status) status ;;
+  drain) balancer disable "${1:?server1|server2}" ;;
+  undrain) balancer enable "${1:?server1|server2}" ;;
   cluster-up) cluster_up "${1:?DIR}" ;;
   cluster-down) cluster_down "${1:?DIR}" ;;
   node-stop) node_stop "${1:?DIR}" "${2:?primary|replica}" ;;
   node-start) node_start "${1:?DIR}" "${2:?primary|replica}" ;;
-  *) sed -n '2,20p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+  *) sed -n '2,25p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
 esac

@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-materialdesignicons-webfont fonts-fork-awesome
   libpango1.0-dev fonts-dejavu-core fonts-ipafont-gothic
   libsdl2-dev xvfb xdotool
-  postgresql-15 postgresql-15-postgis-3 postgresql-contrib pgbouncer haproxy
+  postgresql-15 postgresql-15-postgis-3 postgresql-contrib pgbouncer haproxy socat
   libpqxx-dev libpq-dev libcpp-httplib-dev curl
 )
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <pqxx/pqxx>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
+#include "services/places/PlacesJSON.h"
 #include "services/places/PlacesSchema.h"
 
 namespace {
@@ -29,10 +31,9 @@ std::string exactNumber(double value) {
   return text;
 }
 
-// "locality political" -> {locality,political}; types are category names (a-z, 0-9, _).
-std::string typesArray(const std::string& types, const std::string& placeID) {
-  std::string array = "{";
-  bool first = true;
+// "locality political" -> {"locality", "political"}; types are category names (a-z, 0-9, _).
+std::vector<std::string> typeNames(const std::string& types, const std::string& placeID) {
+  std::vector<std::string> names;
   std::size_t start = 0;
   while (start < types.size()) {
     std::size_t end = types.find(' ', start);
@@ -43,11 +44,31 @@ std::string typesArray(const std::string& types, const std::string& placeID) {
     for (char c : type)
       if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
         throw std::runtime_error("the place " + placeID + " has a type that is not a category name");
-    if (!first) array += ',';
-    array += type;
-    first = false;
+    names.push_back(std::move(type));
   }
+  return names;
+}
+
+// {locality,political}: the names need no quoting (category names only).
+std::string typesArray(const std::vector<std::string>& names) {
+  std::string array = "{";
+  for (std::size_t i = 0; i < names.size(); ++i) array += (i ? "," : "") + names[i];
   return array + "}";
+}
+
+// The attribution fragments, stored as a JSON array of strings.
+std::vector<std::string> attributionList(const std::string& fragments, const std::string& placeID) {
+  auto list = nlohmann::json::parse(fragments, nullptr, false);
+  std::vector<std::string> strings;
+  bool valid = list.is_array();
+  if (valid)
+    for (const auto& item : list) {
+      if (!item.is_string()) valid = false;
+      else strings.push_back(item.get<std::string>());
+    }
+  if (!valid)
+    throw std::runtime_error("the place " + placeID + " has attributions that are not a list of texts");
+  return strings;
 }
 
 }  // namespace
@@ -102,7 +123,12 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   auto places = prepare(
       "SELECT p.id, p.place_id, p.name, p.formatted_address, p.latitude, p.longitude, p.types, "
       "p.population, p.radius_m, a.fragments, p.search_name || ' ' || p.search_alternates "
-      "FROM places p LEFT JOIN attributions a ON a.id = p.attribution_id ORDER BY p.id");
+      "FROM places p LEFT JOIN attributions a ON a.id = p.attribution_id "
+      // Written in spatial order (bands of a quarter degree of latitude, west to east in each):
+      // the nearest places to a point then share a few table pages and the GiST index built
+      // as they arrive groups them tightly, which halves the database time of a nearest query
+      // against the source's own order.
+      "ORDER BY CAST((p.latitude + 90) * 4 AS INTEGER), p.longitude, p.id");
 
   pqxx::work transaction(connection_);
   if (transaction.exec1("SELECT pg_is_in_recovery()")[0].as<bool>())
@@ -114,7 +140,7 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
                          std::vector<std::string>{"place_id", "source", "row_order", "user_place",
                                                   "name", "address", "lat", "lon", "types",
                                                   "population", "radius_m", "attributions",
-                                                  "search_text"});
+                                                  "search_text", "answer"});
     while ((status = sqlite3_step(places.get())) == SQLITE_ROW) {
       sqlite3_stmt* row = places.get();
       int64_t id = sqlite3_column_int64(row, 0);
@@ -122,15 +148,19 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
       bool hasAddress = sqlite3_column_type(row, 3) != SQLITE_NULL;
       std::string address = column(row, 3);
       std::string attributions = sqlite3_column_type(row, 9) == SQLITE_NULL ? "[]" : column(row, 9);
+      std::string name = column(row, 2);
+      double latitude = sqlite3_column_double(row, 4), longitude = sqlite3_column_double(row, 5);
+      auto types = typeNames(column(row, 6), placeID);
+      std::string answer = PlacesJSON::placeObject(
+          placeID, name, hasAddress ? std::optional<std::string>(address) : std::nullopt,
+          latitude, longitude, types, attributionList(attributions, placeID));
       copy << std::make_tuple(placeID, source, std::to_string(id),
-                              std::string(id > lastOpenDataRow ? "t" : "f"), column(row, 2),
+                              std::string(id > lastOpenDataRow ? "t" : "f"), name,
                               hasAddress ? address.c_str() : static_cast<const char*>(nullptr),
-                              exactNumber(sqlite3_column_double(row, 4)),
-                              exactNumber(sqlite3_column_double(row, 5)),
-                              typesArray(column(row, 6), placeID),
+                              exactNumber(latitude), exactNumber(longitude), typesArray(types),
                               std::to_string(sqlite3_column_int64(row, 7)),
                               exactNumber(sqlite3_column_double(row, 8)), attributions,
-                              column(row, 10));
+                              column(row, 10), answer);
       ++count;
     }
     copy.complete();
@@ -138,7 +168,9 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   if (status != SQLITE_DONE)
     throw std::runtime_error("the places database " + path + " failed to read: " +
                              sqlite3_errmsg(database.get()));
-  transaction.exec("ANALYZE places");
   transaction.commit();
+  // The replaced rows' index entries stay until a vacuum, and every nearest query would step
+  // over them: vacuum (and analyse) at once rather than when autovacuum comes round.
+  pqxx::nontransaction(connection_).exec("VACUUM (ANALYZE) places");
   return count;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-// The SQL the server prepares on every connection. Every value from a request is a bound
-// parameter ($n); the statements themselves are fixed.
+// The SQL the server sends: the nearest and place queries prepared on every connection, the
+// text searches planned for each text. Every value from a request is a bound parameter ($n);
+// the statements themselves are fixed.
 namespace PlacesQueries {
 
 // Columns of a place, in the order PlacesStorage reads them.
-#define NVX_PLACE_COLUMNS                                                                   \
-  "place_id, name, address, lat, lon, array_to_json(types)::text, attributions::text, radius_m, " \
-  "row_order"
+#define NVX_PLACE_COLUMNS "place_id, lat, lon, radius_m, row_order, answer"
 
 // Nearest by the GiST index's KNN ordering; $1 lat, $2 lon, $3 count. The index orders
 // geography by distance on the sphere, as the embedded backend does, but rounded otherwise: a
@@ -41,8 +40,7 @@ inline constexpr const char* kPlaceWithID =
 #define NVX_INSIDE NVX_IN_BOX("$4::float8", "$5::float8", "$6::float8", "$7::float8")
 #define NVX_NEAR NVX_IN_BOX("$8::float8", "$9::float8", "$10::float8", "$11::float8")
 #define NVX_SEARCH_PART(group, match, where)                                               \
-  "(SELECT place_id, name, address, lat, lon, types, attributions, radius_m, row_order, " \
-  group " AS place_group, user_place FROM places WHERE"                                   \
+  "(SELECT " NVX_PLACE_COLUMNS ", " group " AS place_group, user_place FROM places WHERE"    \
   match "AND " where " ORDER BY user_place DESC, row_order LIMIT $12::int)"
 #define NVX_SEARCH(boundedMatch)                                                              \
   "SELECT " NVX_PLACE_COLUMNS " FROM ("                                                       \

@@ -9,6 +9,8 @@
 //   no stemming: names are not prose), GIN-indexed; queries match word prefixes (:*).
 // - types: GIN-indexed for the type filter.
 // - source: the loaded source each place came from; a source is replaced as a whole.
+// - answer: the place as the service's answers write it (a JSON object), made by the loader,
+//   so that a request sends what is stored rather than building it again each time.
 namespace PlacesSchema {
 
 inline constexpr const char* kCreate = R"SQL(
@@ -39,6 +41,7 @@ CREATE TABLE IF NOT EXISTS places (
   radius_m double precision NOT NULL CHECK (radius_m > 0),
   attributions jsonb NOT NULL DEFAULT '[]',
   search_text text NOT NULL DEFAULT '',
+  answer text NOT NULL,
   geog geography(Point, 4326)
     GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)::geography) STORED,
   geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED,
@@ -47,6 +50,11 @@ CREATE TABLE IF NOT EXISTS places (
 -- Added by a later version of this schema to tables made before it.
 ALTER TABLE places ADD COLUMN IF NOT EXISTS
   geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED;
+ALTER TABLE places ADD COLUMN IF NOT EXISTS answer text;
+UPDATE places SET answer = jsonb_build_object('id', place_id, 'name', name, 'address', address,
+    'lat', lat, 'lon', lon, 'types', to_jsonb(types), 'attributions', attributions)::text
+  WHERE answer IS NULL;
+ALTER TABLE places ALTER COLUMN answer SET NOT NULL;
 CREATE INDEX IF NOT EXISTS places_geog ON places USING gist (geog);
 CREATE INDEX IF NOT EXISTS places_geom ON places USING gist (geom);
 CREATE INDEX IF NOT EXISTS places_prominence ON places (user_place DESC, row_order);

@@ -1,19 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-// A place as the service stores and answers it.
+// A place as the service ranks and answers it.
 struct PlacesServicePlace {
   std::string id;
-  std::string name;
-  std::optional<std::string> address;
   double latitude = 0;
   double longitude = 0;
-  std::vector<std::string> types;
-  std::vector<std::string> attributions;
+  // The place object of the answers (id, name, address, coordinate, types, attributions) as
+  // the loader stored it: valid JSON, sent as it stands.
+  std::string answer;
   double radiusMetres = 30;
   // The order places of equal rank keep (the source's row order).
   int64_t rowOrder = 0;

@@ -1,7 +1,6 @@
 #include "services/places/PlacesStorage.h"
 
 #include <condition_variable>
-#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
 #include "services/places/PlacesLikelihoods.h"
@@ -26,27 +25,14 @@ double secondsNow() {
       .count();
 }
 
-std::vector<std::string> stringsFromJSON(const pqxx::field& field) {
-  std::vector<std::string> strings;
-  if (field.is_null()) return strings;
-  auto list = nlohmann::json::parse(field.c_str(), nullptr, false);
-  if (!list.is_array()) return strings;
-  for (const auto& item : list)
-    if (item.is_string()) strings.push_back(item.get<std::string>());
-  return strings;
-}
-
 PlacesServicePlace placeFromRow(const pqxx::row& row) {
   PlacesServicePlace place;
   place.id = row[0].c_str();
-  place.name = row[1].c_str();
-  if (!row[2].is_null()) place.address = row[2].c_str();
-  place.latitude = row[3].as<double>();
-  place.longitude = row[4].as<double>();
-  place.types = stringsFromJSON(row[5]);
-  place.attributions = stringsFromJSON(row[6]);
-  place.radiusMetres = row[7].as<double>();
-  place.rowOrder = row[8].as<int64_t>();
+  place.latitude = row[1].as<double>();
+  place.longitude = row[2].as<double>();
+  place.radiusMetres = row[3].as<double>();
+  place.rowOrder = row[4].as<int64_t>();
+  place.answer.assign(row[5].c_str(), row[5].size());
   return place;
 }
 
@@ -90,12 +76,10 @@ struct PlacesStorage::Target {
       auto connection = std::make_unique<pqxx::connection>(connectionString);
       // A query that hangs must not hold a request thread for long.
       pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
-      // Plans made for each text: how many places a prefix matches decides the best plan.
-      pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_custom_plan");
+      // The text searches are not prepared: each is planned for its own text (how many places
+      // a prefix matches decides the best plan); these keep their plan.
       connection->prepare("nearest", PlacesQueries::kNearest);
       connection->prepare("place", PlacesQueries::kPlaceWithID);
-      connection->prepare("search", PlacesQueries::kSearch);
-      connection->prepare("search_short", PlacesQueries::kSearchShort);
       connection->prepare("ping", PlacesQueries::kPing);
       return connection;
     } catch (...) {
@@ -260,10 +244,10 @@ std::vector<PlacesServicePlace> PlacesStorage::search(const PlacesTextQuery& que
   return read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
-        pqxx::result rows = transaction.exec_prepared(
-            isShortText(query.text) ? "search_short" : "search", query.text, query.type, query.bounds.has_value(), inside.south,
-            inside.west, inside.north, inside.east, near.south, near.west, near.north, near.east,
-            query.limit);
+        pqxx::result rows = transaction.exec_params(
+            isShortText(query.text) ? PlacesQueries::kSearchShort : PlacesQueries::kSearch,
+            query.text, query.type, query.bounds.has_value(), inside.south, inside.west,
+            inside.north, inside.east, near.south, near.west, near.north, near.east, query.limit);
         std::vector<PlacesServicePlace> places;
         places.reserve(rows.size());
         for (const auto& row : rows) places.push_back(placeFromRow(row));

@@ -78,6 +78,42 @@ TEST_F(PickThroughThePlacesService, ThePickerPicksAPlaceAnsweredByTheReplica) {
   EXPECT_EQ(timeline.back(), "disappeared");
 }
 
+// Maintenance: a drained server gets no requests, so it can be frozen (or stopped) without a
+// single request waiting on it. The backend does not retry here, so a request the balancer
+// sent to the frozen server would fail with a timeout.
+TEST_F(PickThroughThePlacesService, ADrainedServerGetsNoRequests) {
+  NVX_REQUIRE_PLACES_DEPLOYMENT(deployment);
+  NVXNetworkPlacesSettings settings;
+  settings.baseURL = deployment->balancerURL();
+  settings.clientKey = deployment->clientKey();
+  settings.retryCount = 0;
+  settings.requestTimeoutSeconds = 4;
+  NVXPlacesClient::sharedClient()->setBackend(NVXNetworkPlacesBackend::initWithSettings(settings));
+
+  std::string output;
+  ASSERT_TRUE(deployment->drainServer(1, true, &output)) << output;
+  deployment->freezeServer(1, true);
+  constexpr int kRequests = 8;
+  struct Counts {
+    int arrived = 0, failed = 0;
+  };
+  auto counts = std::make_shared<Counts>();
+  for (int i = 0; i < kRequests; ++i)
+    NVXPlacesClient::sharedClient()->snapToLocationRequestSourceCallback(
+        kZurich, NVXx_kVQLNPlaces_RequestHeaderContext_Source_PlacePicker,
+        [counts](auto response, auto error) {
+          ++counts->arrived;
+          if (error || !response) ++counts->failed;
+        });
+  bool allArrived = waitUntil([&] { return counts->arrived == kRequests; });
+  deployment->freezeServer(1, false);
+  EXPECT_TRUE(deployment->drainServer(1, false, &output)) << output;
+  ASSERT_TRUE(allArrived);
+  EXPECT_EQ(counts->failed, 0);
+  EXPECT_FALSE(deployment->drainServer(3, true, &output));
+  EXPECT_NE(output.find("server1 or server2"), std::string::npos) << output;
+}
+
 TEST_F(PickThroughThePlacesService, AServerKilledMidRequestLeavesTheOtherToAnswer) {
   NVX_REQUIRE_PLACES_DEPLOYMENT(deployment);
   installNetworkBackend(*deployment);

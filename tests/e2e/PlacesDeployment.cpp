@@ -161,6 +161,16 @@ bool PlacesDeployment::restore(std::string* output) {
   return script("up " + std::string(NVX_BUILD_DIR), output);
 }
 
+bool PlacesDeployment::drainServer(int server, bool drained, std::string* output) {
+  return script(std::string(drained ? "drain" : "undrain") + " server" + std::to_string(server),
+                output);
+}
+
+void PlacesDeployment::freezeServer(int server, bool frozen) {
+  int pid = pidIn(folder_ + "/server" + std::to_string(server) + ".pid");
+  if (pid > 0) kill(pid, frozen ? SIGSTOP : SIGCONT);
+}
+
 bool PlacesDeployment::stopNode(const std::string& node) {
   return script("node-stop " + folder_ + " " + node);
 }

@@ -25,6 +25,10 @@ class PlacesDeployment {
   // "primary" or "replica".
   bool stopNode(const std::string& node);
   bool isServerRunning(int server) const;
+  // Takes a server out of the balancer's rotation (or puts it back), through the script.
+  bool drainServer(int server, bool drained, std::string* output = nullptr);
+  // Freezes a server (SIGSTOP): it holds its connections and answers nothing until thawed.
+  void freezeServer(int server, bool frozen);
 
  private:
   PlacesDeployment() = default;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
 #include "services/places/PlacesLoader.h"
@@ -58,6 +60,30 @@ TEST_F(PlacesLoaderTest, AFailedLoadLeavesTheSourceAsItWas) {
   EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
   EXPECT_THROW(loader.loadEmbeddedDatabase("/nonexistent/places.db", "fixture"), std::runtime_error);
   EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
+}
+
+// A table made before places carried their answer gets it from its own columns.
+TEST_F(PlacesLoaderTest, ATableWithoutAnswersGetsThemFromItsColumns) {
+  auto answers = [&] {
+    pqxx::nontransaction transaction(*connection_);
+    std::map<std::string, nlohmann::json> byID;
+    for (const auto& row : transaction.exec("SELECT place_id, answer FROM places"))
+      byID[row[0].c_str()] = nlohmann::json::parse(row[1].c_str());
+    return byID;
+  };
+  auto loaded = answers();
+  ASSERT_EQ(loaded.size(), cluster_->fixturePlaceCount());
+  {
+    pqxx::work transaction(*connection_);
+    transaction.exec("ALTER TABLE places DROP COLUMN answer");
+    transaction.commit();
+  }
+  PlacesLoader loader(*connection_);
+  loader.createSchema();
+  EXPECT_EQ(answers(), loaded);
+  // As the loader writes them again.
+  loader.loadEmbeddedDatabase(cluster_->fixtureDatabasePath(), "fixture");
+  EXPECT_EQ(answers(), loaded);
 }
 
 TEST_F(PlacesLoaderTest, AUsersOwnPlacesKeepTheirTextExactly) {

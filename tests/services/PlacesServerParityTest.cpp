@@ -65,7 +65,20 @@ void expectSameLikelihoods(const json& served,
                            const std::string& where) {
   ASSERT_EQ(served.size(), embedded.size()) << where;
   for (std::size_t i = 0; i < embedded.size(); ++i) {
-    EXPECT_EQ(served[i]["place"]["id"], embedded[i]->place()->placeID()) << where << " #" << i;
+    const json& place = served[i]["place"];
+    const auto& expected = *embedded[i]->place();
+    EXPECT_EQ(place["id"], expected.placeID()) << where << " #" << i;
+    // The whole place as the loader stored it for the answers.
+    EXPECT_EQ(place["name"], expected.name()) << where << " #" << i;
+    if (expected.formattedAddress())
+      EXPECT_EQ(place["address"], *expected.formattedAddress()) << where << " #" << i;
+    else
+      EXPECT_TRUE(place["address"].is_null()) << where << " #" << i;
+    EXPECT_EQ(place["lat"].get<double>(), expected.coordinate().latitude) << where << " #" << i;
+    EXPECT_EQ(place["lon"].get<double>(), expected.coordinate().longitude) << where << " #" << i;
+    EXPECT_EQ(place["types"].get<std::vector<std::string>>(), expected.types()) << where;
+    EXPECT_EQ(place["attributions"].get<std::vector<std::string>>(), expected.htmlAttributions())
+        << where << " #" << i;
     EXPECT_NEAR(served[i]["likelihood"].get<double>(), embedded[i]->likelihood(), 1e-12)
         << where << " #" << i;
   }
