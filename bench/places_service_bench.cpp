@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "bench/PlacesBenchSupport.h"
+#include "services/places/PlacesQueries.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
 
@@ -199,7 +200,7 @@ BENCHMARK(BM_SnapHTTPOneServerBehindBalancer)
 BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
     ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
 
-// The bare KNN query on the primary, as the server sends it (with its extra candidates).
+// The bare KNN query on the primary, the server's own statement (with its extra candidates).
 // Times the connection's prepared statement "nearest" at the query points, one a request.
 void timePreparedNearest(benchmark::State& state, pqxx::connection& connection) {
   std::vector<double> samples;
@@ -223,10 +224,7 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
     return;
   }
   pqxx::connection connection(d.primary);
-  connection.prepare("nearest",
-                     "SELECT place_id, name, address, lat, lon, array_to_json(types)::text, "
-                     "attributions::text, radius_m, row_order FROM places ORDER BY geog <-> "
-                     "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography LIMIT 28");
+  connection.prepare("nearest", PlacesQueries::kNearest);
   timePreparedNearest(state, connection);
 }
 const bool kServerContext = [] {

@@ -228,13 +228,21 @@ load() {  # fixture|full [build]
   esac
 }
 
+# Stops the process a pid file names and waits until it is gone. A server finishes its requests
+# first, and its idle kept-alive connections end only when the balancer closes them or they
+# time out (10 s): it gets 30 s before it is killed.
 stop_pidfile() {  # FILE
   [ -f "$1" ] || return 0
   local pid tries
   pid="$(cat "$1")"
-  if kill -0 "$pid" 2>/dev/null; then
+  if running_pidfile "$1"; then
     kill -TERM "$pid"
-    for tries in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for tries in $(seq 1 300); do running_pidfile "$1" || break; sleep 0.1; done
+    if running_pidfile "$1"; then
+      say "pid $pid did not stop in 30 s; killing it"
+      kill -KILL "$pid" 2>/dev/null || true
+      for tries in $(seq 1 50); do running_pidfile "$1" || break; sleep 0.1; done
+    fi
   fi
   rm -f "$1"
 }

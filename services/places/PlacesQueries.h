@@ -8,13 +8,16 @@ namespace PlacesQueries {
 // Columns of a place, in the order PlacesStorage reads them.
 #define NVX_PLACE_COLUMNS "place_id, lat, lon, radius_m, row_order, answer"
 
-// Nearest by the GiST index's KNN ordering; $1 lat, $2 lon, $3 count. The index orders
-// geography by distance on the sphere, as the embedded backend does, but rounded otherwise: a
-// few more are read and ranked again by the embedded backend's great-circle formula.
+// Nearest by the GiST index's KNN ordering; $1 lat, $2 lon. The index orders geography by
+// distance on the sphere, as the embedded backend does, but rounded otherwise: a few more than
+// an answer holds are read and ranked again by the embedded backend's great-circle formula.
+// The limit is part of the statement, not a parameter, so that its plan is made once and kept
+// (a parameter limit makes PostgreSQL plan each execution again).
+inline constexpr int kNearestCandidates = 30;
 inline constexpr const char* kNearest =
     "SELECT " NVX_PLACE_COLUMNS " FROM places "
     "ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography "
-    "LIMIT $3::int";
+    "LIMIT 30";
 
 inline constexpr const char* kPlaceWithID =
     "SELECT " NVX_PLACE_COLUMNS " FROM places WHERE place_id = $1::text";

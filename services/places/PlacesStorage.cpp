@@ -188,13 +188,17 @@ auto PlacesStorage::read(Work work, std::string* servedBy)
 
 std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double longitude,
                                                     std::size_t count, std::string* servedBy) {
+  // The candidates must leave a margin beyond the places asked for.
+  if (count + 8 > std::size_t(PlacesQueries::kNearestCandidates))
+    throw std::invalid_argument("at most " +
+                                std::to_string(PlacesQueries::kNearestCandidates - 8) +
+                                " nearest places can be asked for");
   auto candidates = read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
-        // A few more than asked: places at (nearly) the same distance may swap by rounding at
-        // the edge of the answer.
-        pqxx::result rows =
-            transaction.exec_prepared("nearest", latitude, longitude, int(count + 8));
+        // More than asked: places at (nearly) the same distance may swap by rounding at the
+        // edge of the answer.
+        pqxx::result rows = transaction.exec_prepared("nearest", latitude, longitude);
         std::vector<PlacesNeighbour> places;
         places.reserve(rows.size());
         for (const auto& row : rows) places.push_back({placeFromRow(row), 0});
