@@ -27,8 +27,12 @@ inline constexpr const char* kPlaceWithID =
 // north, east), $8..$11 the bounds grown to "near" (west > east crosses the antimeridian). $12
 // the limit. Ranked inside the bounds first, then near them, then anywhere; each by
 // prominence: the user's own places, then row order (the open data's import put the most
-// prominent first). Each group is its own ordered, limited query, so that a short prefix that
-// matches thousands of places reads only the first few of each group.
+// prominent first). The places near the bounds (those inside among them) are one ordered,
+// limited query read through the bounds' index, the rest another read in prominence order, so
+// that a short prefix that matches thousands of places reads only the first few of each. The
+// near part is ordered by its group, which no index gives: PostgreSQL would otherwise walk
+// the prominence index over the whole table for the few places near the bounds, as the table
+// is in spatial order and not in prominence order.
 #define NVX_SEARCH_MATCH                                            \
   " search @@ nvx_prefix_query($1::text)"                           \
   " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
@@ -42,15 +46,18 @@ inline constexpr const char* kPlaceWithID =
   ", 4326) OR (" w " > " e " AND geom && ST_MakeEnvelope(-180, " s ", " e ", " n ", 4326)))"
 #define NVX_INSIDE NVX_IN_BOX("$4::float8", "$5::float8", "$6::float8", "$7::float8")
 #define NVX_NEAR NVX_IN_BOX("$8::float8", "$9::float8", "$10::float8", "$11::float8")
-#define NVX_SEARCH_PART(group, match, where)                                               \
-  "(SELECT " NVX_PLACE_COLUMNS ", " group " AS place_group, user_place FROM places WHERE"    \
-  match "AND " where " ORDER BY user_place DESC, row_order LIMIT $12::int)"
+#define NVX_SEARCH_NEAR_PART(match)                                                           \
+  "(SELECT " NVX_PLACE_COLUMNS ", CASE WHEN " NVX_INSIDE " THEN 0 ELSE 1 END AS place_group, "  \
+  "user_place FROM places WHERE" match "AND $3::bool AND " NVX_NEAR                              \
+  " ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int)"
+#define NVX_SEARCH_REST_PART                                                                  \
+  "(SELECT " NVX_PLACE_COLUMNS ", 2 AS place_group, user_place FROM places WHERE"              \
+  NVX_SEARCH_MATCH "AND NOT ($3::bool AND " NVX_NEAR ")"                                      \
+  " ORDER BY user_place DESC, row_order LIMIT $12::int)"
 #define NVX_SEARCH(boundedMatch)                                                              \
-  "SELECT " NVX_PLACE_COLUMNS " FROM ("                                                       \
-  NVX_SEARCH_PART("0", boundedMatch, "$3::bool AND " NVX_INSIDE) " UNION ALL "                \
-  NVX_SEARCH_PART("1", boundedMatch, "$3::bool AND " NVX_NEAR " AND NOT " NVX_INSIDE)         \
-  " UNION ALL " NVX_SEARCH_PART("2", NVX_SEARCH_MATCH, "NOT ($3::bool AND " NVX_NEAR ")")     \
-  ") AS found ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int"
+  "SELECT " NVX_PLACE_COLUMNS " FROM (" NVX_SEARCH_NEAR_PART(boundedMatch) " UNION ALL "        \
+  NVX_SEARCH_REST_PART ") AS found ORDER BY place_group, user_place DESC, row_order, place_id " \
+  "LIMIT $12::int"
 inline constexpr const char* kSearch = NVX_SEARCH(NVX_SEARCH_MATCH);
 // For texts of one or two characters.
 inline constexpr const char* kSearchShort = NVX_SEARCH(NVX_SEARCH_MATCH_UNINDEXED);
