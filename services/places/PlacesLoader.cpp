@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <pqxx/pqxx>
 #include <stdexcept>
@@ -171,6 +172,13 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   transaction.commit();
   // The replaced rows' index entries stay until a vacuum, and every nearest query would step
   // over them: vacuum (and analyse) at once rather than when autovacuum comes round.
-  pqxx::nontransaction(connection_).exec("VACUUM (ANALYZE) places");
+  // The places are in by now: a vacuum that fails (the connection lost) is reported, not
+  // taken for a failed load; autovacuum does it later.
+  try {
+    pqxx::nontransaction(connection_).exec("VACUUM (ANALYZE) places");
+  } catch (const std::exception& failure) {
+    std::cerr << "nvx-places-load: " << source << " is loaded, but vacuuming after it failed: "
+              << failure.what() << "\n";
+  }
   return count;
 }
