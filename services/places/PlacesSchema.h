@@ -50,11 +50,17 @@ CREATE TABLE IF NOT EXISTS places (
 -- Added by a later version of this schema to tables made before it.
 ALTER TABLE places ADD COLUMN IF NOT EXISTS
   geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED;
-ALTER TABLE places ADD COLUMN IF NOT EXISTS answer text;
-UPDATE places SET answer = jsonb_build_object('id', place_id, 'name', name, 'address', address,
-    'lat', lat, 'lon', lon, 'types', to_jsonb(types), 'attributions', attributions)::text
-  WHERE answer IS NULL;
-ALTER TABLE places ALTER COLUMN answer SET NOT NULL;
+-- Only when the column is missing: filling it reads and rewrites the whole table.
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'places'::regclass
+                 AND attname = 'answer' AND NOT attisdropped) THEN
+    ALTER TABLE places ADD COLUMN answer text;
+    UPDATE places SET answer = jsonb_build_object('id', place_id, 'name', name,
+        'address', address, 'lat', lat, 'lon', lon, 'types', to_jsonb(types),
+        'attributions', attributions)::text;
+    ALTER TABLE places ALTER COLUMN answer SET NOT NULL;
+  END IF;
+END $$;
 CREATE INDEX IF NOT EXISTS places_geog ON places USING gist (geog);
 CREATE INDEX IF NOT EXISTS places_geom ON places USING gist (geom);
 CREATE INDEX IF NOT EXISTS places_prominence ON places (user_place DESC, row_order);
