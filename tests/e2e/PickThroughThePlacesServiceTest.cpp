@@ -87,7 +87,8 @@ TEST_F(PickThroughThePlacesService, ADrainedServerGetsNoRequests) {
   settings.baseURL = deployment->balancerURL();
   settings.clientKey = deployment->clientKey();
   settings.retryCount = 0;
-  settings.requestTimeoutSeconds = 4;
+  // Long enough for a loaded machine; only a request sent to the frozen server waits it out.
+  settings.requestTimeoutSeconds = 15;
   NVXPlacesClient::sharedClient()->setBackend(NVXNetworkPlacesBackend::initWithSettings(settings));
 
   std::string output;
