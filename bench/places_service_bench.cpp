@@ -14,21 +14,22 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <pqxx/pqxx>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <thread>
 
 #include "bench/PlacesBenchSupport.h"
-#include "services/places/PlacesQueries.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
+#include "services/places/PlacesQueries.h"
+#include "services/places/PlacesStorage.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ std::string balancerCommand(const std::string& command) {
     std::string line = command + "\n";
     if (write(fd, line.data(), line.size()) == ssize_t(line.size())) {
       char buffer[512];
-      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, std::size_t(n));
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(n));
     }
   }
   close(fd);
@@ -138,7 +140,8 @@ std::string snapTarget(CLLocationCoordinate2D point) {
 void reportThreadLatencies(benchmark::State& state, std::vector<double>& samples) {
   std::sort(samples.begin(), samples.end());
   auto at = [&](double f) {
-    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, std::size_t(f * samples.size()))];
+    return samples.empty() ? 0
+                           : samples[std::min(samples.size() - 1, std::size_t(f * samples.size()))];
   };
   state.counters["p50_ms"] = benchmark::Counter(at(0.5) / 1000, benchmark::Counter::kAvgThreads);
   state.counters["p99_ms"] = benchmark::Counter(at(0.99) / 1000, benchmark::Counter::kAvgThreads);
@@ -166,7 +169,8 @@ void httpSnap(benchmark::State& state, int port) {
     auto start = std::chrono::steady_clock::now();
     auto result = client.Get(snapTarget(points()[next++ % points().size()]).c_str(), headers);
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
     if (!result || result->status != 200) ++failures;
   }
   reportThreadLatencies(state, samples);
@@ -195,12 +199,45 @@ void undrainSecondServer(const benchmark::State&) {
 }
 BENCHMARK(BM_SnapHTTPOneServer)->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_SnapHTTPOneServerBehindBalancer)
-    ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3)
-    ->Setup(drainSecondServer)->Teardown(undrainSecondServer);
+    ->Threads(1)
+    ->Threads(8)
+    ->Threads(64)
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Setup(drainSecondServer)
+    ->Teardown(undrainSecondServer);
 BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
-    ->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(3);
+    ->Threads(1)
+    ->Threads(8)
+    ->Threads(64)
+    ->UseRealTime()
+    ->MinTime(3);
 
-// The bare KNN query on the primary, the server's own statement (with its extra candidates).
+// The server's database path without HTTP, on the primary: the planar nearest, ranked and
+// checked, and the geography index where they are not certainly the nearest. geodesic_share is
+// the part of requests the geography index answered.
+void BM_SnapBarePostGIS(benchmark::State& state) {
+  const auto& d = deployment();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  PlacesStorage storage({d.primary, {}, 1, 1});
+  std::vector<double> samples;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto point = points()[next++ % points().size()];
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(storage.nearest(point.latitude, point.longitude, 20));
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  reportThreadLatencies(state, samples);
+  state.counters["geodesic_share"] =
+      double(storage.geodesicReads()) / double(std::max<std::size_t>(1, state.iterations()));
+}
+
 // Times the connection's prepared statement "nearest" at the query points, one a request.
 void timePreparedNearest(benchmark::State& state, pqxx::connection& connection) {
   std::vector<double> samples;
@@ -212,12 +249,14 @@ void timePreparedNearest(benchmark::State& state, pqxx::connection& connection) 
     auto rows = transaction.exec_prepared("nearest", point.latitude, point.longitude);
     benchmark::DoNotOptimize(rows.size());
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   reportThreadLatencies(state, samples);
 }
 
-void BM_SnapBarePostGIS(benchmark::State& state) {
+// The geography index's KNN statement alone, for comparison.
+void BM_SnapBarePostGISGeographyIndex(benchmark::State& state) {
   const auto& d = deployment();
   if (!d.error.empty()) {
     state.SkipWithError(d.error.c_str());
@@ -233,6 +272,7 @@ const bool kServerContext = [] {
   return true;
 }();
 BENCHMARK(BM_SnapBarePostGIS)->Threads(1)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SnapBarePostGISGeographyIndex)->Threads(1)->UseRealTime()->MinTime(2);
 
 void BM_SnapEmbedded(benchmark::State& state) {
   std::string error;
@@ -248,7 +288,8 @@ void BM_SnapEmbedded(benchmark::State& state) {
     auto answer = database->snapToLocation(points()[next++ % points().size()]);
     benchmark::DoNotOptimize(answer);
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   reportThreadLatencies(state, samples);
 }
@@ -259,7 +300,8 @@ std::vector<std::string> prefixes(std::size_t length) {
   std::vector<std::string> words = {"berlin", "zurich", "london", "paris",  "tokyo", "madrid",
                                     "newark", "sydney", "kloten", "oslo",   "rome",  "vienna",
                                     "dallas", "lagos",  "cairo",  "denver", "milan", "quito"};
-  for (auto& word : words) word.resize(std::min(length, word.size()));
+  for (auto& word : words)
+    word.resize(std::min(length, word.size()));
   return words;
 }
 
@@ -267,7 +309,8 @@ void reportP95(benchmark::State& state, std::vector<double>& samples) {
   std::sort(samples.begin(), samples.end());
   if (samples.empty()) return;
   state.counters["p50_ms"] = samples[samples.size() / 2] / 1000;
-  state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)] / 1000;
+  state.counters["p95_ms"] =
+      samples[std::min(samples.size() - 1, samples.size() * 95 / 100)] / 1000;
 }
 
 void BM_SearchHTTP(benchmark::State& state) {
@@ -290,7 +333,8 @@ void BM_SearchHTTP(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     auto result = client.Get(target.c_str(), headers);
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
     if (!result || result->status != 200) ++failures;
   }
   reportP95(state, samples);
@@ -317,7 +361,8 @@ void BM_SearchEmbeddedFTS5(benchmark::State& state) {
     database->matchingPlacesForQueryBoundsError(word, next % 2 ? bounds : nullptr, &indices,
                                                 &failure);
     samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   reportP95(state, samples);
 }
@@ -342,7 +387,8 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
                        " AS SELECT row_number() OVER () AS id, ST_SetSRID(ST_MakePoint(lon, "
                        "lat), 4326)::geography AS geog FROM (SELECT random() * 360 - 180 AS lon, "
                        "degrees(asin(random() * 2 - 1)) AS lat FROM generate_series(1, " +
-                       std::to_string(count) + ")) AS points "
+                       std::to_string(count) +
+                       ")) AS points "
                        "ORDER BY CAST((lat + 90) * 4 AS INTEGER), lon");
       transaction.exec("CREATE INDEX ON " + table + " USING gist (geog)");
       transaction.exec("ANALYZE " + table);
@@ -354,8 +400,8 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
                                     "$1::float8), 4326)::geography LIMIT 20");
   timePreparedNearest(state, connection);
   pqxx::nontransaction transaction(connection);
-  auto sizes = transaction.exec(
-      "SELECT pg_relation_size('" + table + "'), pg_indexes_size('" + table + "')");
+  auto sizes = transaction.exec("SELECT pg_relation_size('" + table + "'), pg_indexes_size('" +
+                                table + "')");
   state.counters["table_MB"] = sizes[0][0].as<double>() / 1e6;
   state.counters["index_MB"] = sizes[0][1].as<double>() / 1e6;
 }
@@ -365,7 +411,9 @@ BENCHMARK(BM_GrowthNearestPostGIS)->Arg(100000)->Arg(1000000)->UseRealTime()->Mi
 const bool kGrowth10M = [] {
   if (setting("NVX_BENCH_GROWTH_10M", "") == "1")
     benchmark::RegisterBenchmark("BM_GrowthNearestPostGIS", BM_GrowthNearestPostGIS)
-        ->Arg(10000000)->UseRealTime()->MinTime(2);
+        ->Arg(10000000)
+        ->UseRealTime()
+        ->MinTime(2);
   return true;
 }();
 

@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 
 #include "services/places/PlacesLikelihoods.h"
+#include "services/places/PlacesPlanarReach.h"
 #include "services/places/PlacesQueries.h"
 
 namespace {
@@ -21,8 +22,7 @@ bool isShortText(const std::string& text) {
 }
 
 double secondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 PlacesServicePlace placeFromRow(const pqxx::row& row) {
@@ -43,6 +43,14 @@ bool isRetryableElsewhere(const pqxx::sql_error& error) {
   return state.rfind("57", 0) == 0 || state.rfind("08", 0) == 0 || state == "40001" ||
          state == "53300" || state.empty();
 }
+
+// Read through the planar index: the candidates, the planar distance of the farthest, and
+// whether they are every place there is.
+struct PlanarCandidates {
+  std::vector<PlacesNeighbour> places;
+  double reach = 0;
+  bool wholeTable = true;
+};
 
 }  // namespace
 
@@ -79,6 +87,8 @@ struct PlacesStorage::Target {
       // The text searches are not prepared: each is planned for its own text (how many places
       // a prefix matches decides the best plan); these keep their plan.
       connection->prepare("nearest", PlacesQueries::kNearest);
+      for (const auto& statement : PlacesQueries::kNearestPlanar)
+        connection->prepare(statement.name, statement.sql);
       connection->prepare("place", PlacesQueries::kPlaceWithID);
       connection->prepare("ping", PlacesQueries::kPing);
       return connection;
@@ -190,9 +200,37 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
                                                     std::size_t count, std::string* servedBy) {
   // The candidates must leave a margin beyond the places asked for.
   if (count + 8 > std::size_t(PlacesQueries::kNearestCandidates))
-    throw std::invalid_argument("at most " +
-                                std::to_string(PlacesQueries::kNearestCandidates - 8) +
+    throw std::invalid_argument("at most " + std::to_string(PlacesQueries::kNearestCandidates - 8) +
                                 " nearest places can be asked for");
+  if (std::size_t planar = PlacesPlanarReach::candidatesFor(latitude, longitude, count)) {
+    auto found = read(
+        [&](pqxx::connection_base& connection) {
+          pqxx::nontransaction transaction(connection);
+          const char* statement = nullptr;
+          for (const auto& candidates : PlacesQueries::kNearestPlanar)
+            if (candidates.candidates == planar) statement = candidates.name;
+          PlanarCandidates found;
+          pqxx::result rows = transaction.exec_prepared(statement, latitude, longitude);
+          found.places.reserve(rows.size());
+          for (const auto& row : rows)
+            found.places.push_back({placeFromRow(row), 0});
+          if (!rows.empty()) {
+            found.reach = rows[0][6].as<double>();
+            found.wholeTable = rows[0][7].as<std::size_t>() < planar;
+          }
+          return found;
+        },
+        servedBy);
+    PlacesLikelihoods::rankNearest(latitude, longitude, found.places, count);
+    if (found.wholeTable || count == 0) return found.places;
+    // Exact when every place as near on the sphere as the farthest kept is nearer in the plane
+    // than the farthest candidate read.
+    if (found.places.size() == count) {
+      auto reach = PlacesPlanarReach::reachDegrees(latitude, longitude, found.places.back().metres);
+      if (reach && *reach < found.reach) return found.places;
+    }
+  }
+  ++geodesicReads_;
   auto candidates = read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);
@@ -201,7 +239,8 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
         pqxx::result rows = transaction.exec_prepared("nearest", latitude, longitude);
         std::vector<PlacesNeighbour> places;
         places.reserve(rows.size());
-        for (const auto& row : rows) places.push_back({placeFromRow(row), 0});
+        for (const auto& row : rows)
+          places.push_back({placeFromRow(row), 0});
         return places;
       },
       servedBy);
@@ -254,7 +293,8 @@ std::vector<PlacesServicePlace> PlacesStorage::search(const PlacesTextQuery& que
             inside.north, inside.east, near.south, near.west, near.north, near.east, query.limit);
         std::vector<PlacesServicePlace> places;
         places.reserve(rows.size());
-        for (const auto& row : rows) places.push_back(placeFromRow(row));
+        for (const auto& row : rows)
+          places.push_back(placeFromRow(row));
         return places;
       },
       servedBy);

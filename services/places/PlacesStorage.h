@@ -72,15 +72,20 @@ class PlacesStorage {
                                          std::string* servedBy = nullptr);
   // Throws PlacesUnavailable when no database answers.
   void ping(std::string* servedBy = nullptr);
+  // How many nearest requests the geography index answered, where the planar one could not
+  // answer exactly (PlacesPlanarReach.h).
+  std::size_t geodesicReads() const { return geodesicReads_; }
 
  private:
   struct Target;
   class Lease;
   template <class Work>
-  auto read(Work work, std::string* servedBy) -> decltype(work(std::declval<pqxx::connection_base&>()));
+  auto read(Work work, std::string* servedBy)
+      -> decltype(work(std::declval<pqxx::connection_base&>()));
 
   std::vector<std::unique_ptr<Target>> replicas_;
   std::unique_ptr<Target> primary_;
   std::atomic<std::size_t> nextReplica_{0};
+  std::atomic<std::size_t> geodesicReads_{0};
   double retrySeconds_;
 };
