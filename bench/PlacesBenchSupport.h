@@ -82,8 +82,14 @@ inline std::shared_ptr<NVXPlacesDatabase> openFullPlacesDatabase(std::string* pa
   return database;
 }
 
+// Whether queryPoints' point at this index is one of those near a place (cases 0 and 1).
+inline bool queryPointIsNearAPlace(std::size_t index) {
+  return index % 5 < 2;
+}
+
 // Query points as a picker makes them and as the edges of the map need: near known places,
 // anywhere on the globe, hugging the antimeridian and both poles.
+
 inline std::vector<CLLocationCoordinate2D> queryPoints(
     const std::vector<CLLocationCoordinate2D>& places, std::size_t count, uint64_t seed) {
   std::mt19937_64 random(seed);

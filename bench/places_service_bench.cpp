@@ -1,6 +1,7 @@
 // The places service measured side by side: nearest k=20 through HTTP (one server directly,
 // one behind the balancer with the other drained, and two behind the balancer) against the
-// bare PostGIS query and the embedded backend in-process;
+// server's database path without HTTP (and the geography index's statement alone), at all the
+// query points (/0) and at those near a place (/1), and the embedded backend in-process;
 // throughput with 1, 8 and 64 concurrent clients; text search of 1-4 characters against the
 // embedded FTS5 search; and the growth of nearest query time and index size with 10^5 and 10^6
 // synthetic places in PostGIS (10^7 with NVX_BENCH_GROWTH_10M=1).
@@ -130,6 +131,16 @@ const std::vector<CLLocationCoordinate2D>& points() {
   return list;
 }
 
+// Query points: all (range 0), or only those near a place (range 1; the others are far from
+// any, by the antimeridian or the poles).
+std::vector<CLLocationCoordinate2D> pointsFor(const benchmark::State& state) {
+  if (state.range(0) == 0) return points();
+  std::vector<CLLocationCoordinate2D> near;
+  for (std::size_t i = 0; i < points().size(); ++i)
+    if (queryPointIsNearAPlace(i)) near.push_back(points()[i]);
+  return near;
+}
+
 std::string snapTarget(CLLocationCoordinate2D point) {
   char target[96];
   std::snprintf(target, sizeof target, "/v1/snap?lat=%.6f&lon=%.6f", point.latitude,
@@ -225,8 +236,9 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
   PlacesStorage storage({d.primary, {}, 1, 1});
   std::vector<double> samples;
   std::size_t next = 0;
+  auto points = pointsFor(state);
   for (auto _ : state) {
-    auto point = points()[next++ % points().size()];
+    auto point = points[next++ % points.size()];
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(storage.nearest(point.latitude, point.longitude, 20));
     samples.push_back(
@@ -239,11 +251,12 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
 }
 
 // Times the connection's prepared statement "nearest" at the query points, one a request.
-void timePreparedNearest(benchmark::State& state, pqxx::connection& connection) {
+void timePreparedNearest(benchmark::State& state, pqxx::connection& connection,
+                         const std::vector<CLLocationCoordinate2D>& points) {
   std::vector<double> samples;
   std::size_t next = 0;
   for (auto _ : state) {
-    auto point = points()[next++ % points().size()];
+    auto point = points[next++ % points.size()];
     auto start = std::chrono::steady_clock::now();
     pqxx::nontransaction transaction(connection);
     auto rows = transaction.exec_prepared("nearest", point.latitude, point.longitude);
@@ -264,15 +277,15 @@ void BM_SnapBarePostGISGeographyIndex(benchmark::State& state) {
   }
   pqxx::connection connection(d.primary);
   connection.prepare("nearest", PlacesQueries::kNearest);
-  timePreparedNearest(state, connection);
+  timePreparedNearest(state, connection, pointsFor(state));
 }
 const bool kServerContext = [] {
   benchmark::AddCustomContext("server1 CPUs", serverCPUs("server1"));
   benchmark::AddCustomContext("server2 CPUs", serverCPUs("server2"));
   return true;
 }();
-BENCHMARK(BM_SnapBarePostGIS)->Threads(1)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_SnapBarePostGISGeographyIndex)->Threads(1)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SnapBarePostGIS)->Arg(0)->Arg(1)->Threads(1)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SnapBarePostGISGeographyIndex)->Arg(0)->Arg(1)->Threads(1)->UseRealTime()->MinTime(2);
 
 void BM_SnapEmbedded(benchmark::State& state) {
   std::string error;
@@ -398,7 +411,7 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   connection.prepare("nearest", "SELECT id FROM " + table +
                                     " ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, "
                                     "$1::float8), 4326)::geography LIMIT 20");
-  timePreparedNearest(state, connection);
+  timePreparedNearest(state, connection, points());
   pqxx::nontransaction transaction(connection);
   auto sizes = transaction.exec("SELECT pg_relation_size('" + table + "'), pg_indexes_size('" +
                                 table + "')");
