@@ -163,6 +163,19 @@ wait_for_http() {  # PORT PATH
   return 1
 }
 
+# Waits until the balancer's checks find the server up (or it is drained on purpose).
+wait_for_balancer_to_count() {  # SERVER
+  local tries state
+  command -v socat >/dev/null || return 0
+  for tries in $(seq 1 100); do
+    state="$(echo "show stat" | socat - "UNIX-CONNECT:$service_dir/haproxy.sock" 2>/dev/null |
+      awk -F, -v server="$1" '$1 == "servers" && $2 == server { print $18 }')"
+    case "$state" in UP|MAINT) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+
 # Whether the process a pid file names runs: alive and not a zombie (a killed child that nobody
 # has reaped yet still answers kill -0).
 running_pidfile() {  # FILE
@@ -208,6 +221,10 @@ up() {
     haproxy -D -f "$root/deploy/haproxy/haproxy.cfg" || die "the balancer did not start"
   fi
   wait_for_http "$NVX_BALANCER_PORT" /readyz || die "the balancer does not answer"
+  # A server restarted a moment ago is counted in only at the balancer's next check.
+  for n in 1 2; do
+    wait_for_balancer_to_count "server$n" || die "the balancer does not count server $n in"
+  done
   say "up: balancer http://127.0.0.1:$NVX_BALANCER_PORT (servers $NVX_SERVER1_PORT, $NVX_SERVER2_PORT;" \
     "pooler $NVX_POOLER_PORT; primary and replica in $service_dir). Client keys, one a line: $service_dir/secrets/client-keys"
 }
