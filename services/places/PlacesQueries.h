@@ -18,8 +18,7 @@ namespace PlacesQueries {
 // (a parameter limit makes PostgreSQL plan each execution again).
 inline constexpr int kNearestCandidates = 30;
 inline constexpr const char* kNearest =
-    "SELECT " NVX_PLACE_COLUMNS
-    " FROM places "
+    "SELECT " NVX_PLACE_COLUMNS " FROM places "
     "ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography "
     "LIMIT 30";
 
@@ -27,16 +26,15 @@ inline constexpr const char* kNearest =
 // planar index, ranked by great-circle distance (haversine, rounded as the server's own
 // ranking is not: the server ranks the 30 again) with the n-th's planar distance ("reach") and
 // how many were read ("found"): fewer than n means the whole table was.
+// clang-format off
 #define NVX_POINT_GEOMETRY "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)"
-#define NVX_NEAREST_PLANAR(n)                                                     \
-  "SELECT " NVX_PLACE_COLUMNS                                                     \
-  ", max(planar) OVER () AS reach, count(*) OVER () AS found "                    \
-  "FROM (SELECT " NVX_PLACE_COLUMNS ", geom <-> " NVX_POINT_GEOMETRY              \
-  " AS planar "                                                                   \
-  "FROM places ORDER BY geom <-> " NVX_POINT_GEOMETRY " LIMIT " #n                \
-  ") AS candidates "                                                              \
-  "ORDER BY sin(radians(lat - $1::float8) / 2) ^ 2 + cos(radians($1::float8)) * " \
+#define NVX_NEAREST_PLANAR(n)                                                                   \
+  "SELECT " NVX_PLACE_COLUMNS ", max(planar) OVER () AS reach, count(*) OVER () AS found "     \
+  "FROM (SELECT " NVX_PLACE_COLUMNS ", geom <-> " NVX_POINT_GEOMETRY " AS planar "             \
+  "FROM places ORDER BY geom <-> " NVX_POINT_GEOMETRY " LIMIT " #n ") AS candidates "          \
+  "ORDER BY sin(radians(lat - $1::float8) / 2) ^ 2 + cos(radians($1::float8)) * "              \
   "cos(radians(lat)) * sin(radians(lon - $2::float8) / 2) ^ 2, row_order, place_id LIMIT 30"
+// clang-format on
 struct PlanarNearest {
   std::size_t candidates;
   const char* name;
@@ -64,34 +62,31 @@ inline constexpr const char* kPlaceWithID =
 // near part is ordered by its group, which no index gives: PostgreSQL would otherwise walk
 // the prominence index over the whole table for the few places near the bounds, as the table
 // is in spatial order and not in prominence order.
-#define NVX_SEARCH_MATCH                  \
-  " search @@ nvx_prefix_query($1::text)" \
+#define NVX_SEARCH_MATCH                                            \
+  " search @@ nvx_prefix_query($1::text)"                           \
   " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
 // The same match, in a form no index answers: for the parts limited by bounds, where the
 // bounds' index finds fewer places than a one- or two-character prefix matches.
-#define NVX_SEARCH_MATCH_UNINDEXED                  \
-  " (search @@ nvx_prefix_query($1::text)) IS TRUE" \
+#define NVX_SEARCH_MATCH_UNINDEXED                                  \
+  " (search @@ nvx_prefix_query($1::text)) IS TRUE"                 \
   " AND ($2::text = '' OR types @> ARRAY[$2::text]) "
-#define NVX_IN_BOX(s, w, n, e)                                                                  \
+#define NVX_IN_BOX(s, w, n, e)                                                                \
   "(geom && ST_MakeEnvelope(" w ", " s ", CASE WHEN " w " <= " e " THEN " e " ELSE 180 END, " n \
   ", 4326) OR (" w " > " e " AND geom && ST_MakeEnvelope(-180, " s ", " e ", " n ", 4326)))"
 #define NVX_INSIDE NVX_IN_BOX("$4::float8", "$5::float8", "$6::float8", "$7::float8")
 #define NVX_NEAR NVX_IN_BOX("$8::float8", "$9::float8", "$10::float8", "$11::float8")
-#define NVX_SEARCH_NEAR_PART(match)                                 \
-  "(SELECT " NVX_PLACE_COLUMNS ", CASE WHEN " NVX_INSIDE            \
-  " THEN 0 ELSE 1 END AS place_group, "                             \
-  "user_place FROM places WHERE" match "AND $3::bool AND " NVX_NEAR \
+#define NVX_SEARCH_NEAR_PART(match)                                                           \
+  "(SELECT " NVX_PLACE_COLUMNS ", CASE WHEN " NVX_INSIDE " THEN 0 ELSE 1 END AS place_group, "  \
+  "user_place FROM places WHERE" match "AND $3::bool AND " NVX_NEAR                              \
   " ORDER BY place_group, user_place DESC, row_order, place_id LIMIT $12::int)"
-#define NVX_SEARCH_REST_PART                                                                       \
-  "(SELECT " NVX_PLACE_COLUMNS ", 2 AS place_group, user_place FROM places WHERE" NVX_SEARCH_MATCH \
-  "AND NOT ($3::bool AND " NVX_NEAR                                                                \
-  ")"                                                                                              \
+#define NVX_SEARCH_REST_PART                                                                  \
+  "(SELECT " NVX_PLACE_COLUMNS ", 2 AS place_group, user_place FROM places WHERE"              \
+  NVX_SEARCH_MATCH "AND NOT ($3::bool AND " NVX_NEAR ")"                                      \
   " ORDER BY user_place DESC, row_order LIMIT $12::int)"
-#define NVX_SEARCH(boundedMatch)                                                             \
-  "SELECT " NVX_PLACE_COLUMNS " FROM (" NVX_SEARCH_NEAR_PART(                                \
-      boundedMatch) " UNION ALL " NVX_SEARCH_REST_PART                                       \
-                    ") AS found ORDER BY place_group, user_place DESC, row_order, place_id " \
-                    "LIMIT $12::int"
+#define NVX_SEARCH(boundedMatch)                                                              \
+  "SELECT " NVX_PLACE_COLUMNS " FROM (" NVX_SEARCH_NEAR_PART(boundedMatch) " UNION ALL "        \
+  NVX_SEARCH_REST_PART ") AS found ORDER BY place_group, user_place DESC, row_order, place_id " \
+  "LIMIT $12::int"
 inline constexpr const char* kSearch = NVX_SEARCH(NVX_SEARCH_MATCH);
 // For texts of one or two characters.
 inline constexpr const char* kSearchShort = NVX_SEARCH(NVX_SEARCH_MATCH_UNINDEXED);
