@@ -1,7 +1,7 @@
 // The places service measured side by side: nearest k=20 through HTTP (one server directly,
 // one behind the balancer with the other drained, and two behind the balancer) against the
-// server's database path without HTTP (and the geography index's statement alone), at all the
-// query points (/0) and at those near a place (/1), and the embedded backend in-process;
+// server's database path without HTTP, at all the query points (/0) and at those near a place
+// (/1), and the embedded backend in-process;
 // throughput with 1, 8 and 64 concurrent clients; text search of 1-4 characters against the
 // embedded FTS5 search; and the growth of nearest query time and index size with 10^5 and 10^6
 // synthetic places in PostGIS (10^7 with NVX_BENCH_GROWTH_10M=1).
@@ -29,7 +29,6 @@
 #include "bench/PlacesBenchSupport.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
-#include "services/places/PlacesQueries.h"
 #include "services/places/PlacesStorage.h"
 
 namespace {
@@ -224,9 +223,8 @@ BENCHMARK(BM_SnapHTTPTwoServersBehindBalancer)
     ->UseRealTime()
     ->MinTime(3);
 
-// The server's database path without HTTP, on the primary: the planar nearest, ranked and
-// checked, and the geography index where they are not certainly the nearest. geodesic_share is
-// the part of requests the geography index answered.
+// The server's database path without HTTP, on the primary: the nearest statement and the
+// server's ranking of its answer.
 void BM_SnapBarePostGIS(benchmark::State& state) {
   const auto& d = deployment();
   if (!d.error.empty()) {
@@ -246,8 +244,6 @@ void BM_SnapBarePostGIS(benchmark::State& state) {
             .count());
   }
   reportThreadLatencies(state, samples);
-  state.counters["geodesic_share"] =
-      double(storage.geodesicReads()) / double(std::max<std::size_t>(1, state.iterations()));
 }
 
 // Times the connection's prepared statement "nearest" at the query points, one a request.
@@ -268,24 +264,12 @@ void timePreparedNearest(benchmark::State& state, pqxx::connection& connection,
   reportThreadLatencies(state, samples);
 }
 
-// The geography index's KNN statement alone, for comparison.
-void BM_SnapBarePostGISGeographyIndex(benchmark::State& state) {
-  const auto& d = deployment();
-  if (!d.error.empty()) {
-    state.SkipWithError(d.error.c_str());
-    return;
-  }
-  pqxx::connection connection(d.primary);
-  connection.prepare("nearest", PlacesQueries::kNearest);
-  timePreparedNearest(state, connection, pointsFor(state));
-}
 const bool kServerContext = [] {
   benchmark::AddCustomContext("server1 CPUs", serverCPUs("server1"));
   benchmark::AddCustomContext("server2 CPUs", serverCPUs("server2"));
   return true;
 }();
 BENCHMARK(BM_SnapBarePostGIS)->Arg(0)->Arg(1)->Threads(1)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_SnapBarePostGISGeographyIndex)->Arg(0)->Arg(1)->Threads(1)->UseRealTime()->MinTime(2);
 
 void BM_SnapEmbedded(benchmark::State& state) {
   std::string error;
@@ -392,25 +376,25 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   }
   long count = long(state.range(0));
   pqxx::connection connection(d.primary);
-  std::string table = "bench_spatial_" + std::to_string(count);
+  std::string table = "bench_unit_xyz_" + std::to_string(count);
   {
     pqxx::work transaction(connection);
     if (transaction.exec("SELECT to_regclass('" + table + "')")[0][0].is_null()) {
       transaction.exec("CREATE TABLE " + table +
-                       " AS SELECT row_number() OVER () AS id, ST_SetSRID(ST_MakePoint(lon, "
-                       "lat), 4326)::geography AS geog FROM (SELECT random() * 360 - 180 AS lon, "
+                       " AS SELECT row_number() OVER () AS id, nvx_unit_xyz(lat, lon) AS unit_xyz "
+                       "FROM (SELECT random() * 360 - 180 AS lon, "
                        "degrees(asin(random() * 2 - 1)) AS lat FROM generate_series(1, " +
                        std::to_string(count) +
                        ")) AS points "
                        "ORDER BY CAST((lat + 90) * 4 AS INTEGER), lon");
-      transaction.exec("CREATE INDEX ON " + table + " USING gist (geog)");
+      transaction.exec("CREATE INDEX ON " + table + " USING gist (unit_xyz)");
       transaction.exec("ANALYZE " + table);
     }
     transaction.commit();
   }
   connection.prepare("nearest", "SELECT id FROM " + table +
-                                    " ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, "
-                                    "$1::float8), 4326)::geography LIMIT 20");
+                                    " ORDER BY unit_xyz <-> nvx_unit_xyz($1::float8, $2::float8) "
+                                    "LIMIT 20");
   timePreparedNearest(state, connection, points());
   pqxx::nontransaction transaction(connection);
   auto sizes = transaction.exec("SELECT pg_relation_size('" + table + "'), pg_indexes_size('" +

@@ -10,43 +10,16 @@ namespace PlacesQueries {
 // Columns of a place, in the order PlacesStorage reads them.
 #define NVX_PLACE_COLUMNS "place_id, lat, lon, radius_m, row_order, answer"
 
-// Nearest by the geography GiST index's KNN ordering, where the planar nearest below cannot
-// answer exactly; $1 lat, $2 lon. The index orders geography by
-// distance on the sphere, as the embedded backend does, but rounded otherwise: a few more than
-// an answer holds are read and ranked again by the embedded backend's great-circle formula.
-// The limit is part of the statement, not a parameter, so that its plan is made once and kept
-// (a parameter limit makes PostgreSQL plan each execution again).
+// Nearest by the GiST index's KNN ordering of the points on the unit sphere (PlacesSchema.h),
+// which is great-circle order; $1 lat, $2 lon. A few more than an answer holds are read and
+// ranked again by the embedded backend's great-circle formula: places at (nearly) the same
+// distance may come in either order from the index. The limit is part of the statement, not a
+// parameter, so that its plan is made once and kept (a parameter limit makes PostgreSQL plan
+// each execution again).
 inline constexpr int kNearestCandidates = 30;
 inline constexpr const char* kNearest =
     "SELECT " NVX_PLACE_COLUMNS " FROM places "
-    "ORDER BY geog <-> ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)::geography "
-    "LIMIT 30";
-
-// The planar nearest (PlacesPlanarReach.h): the n nearest by distance in degrees, through the
-// planar index, ranked by great-circle distance (haversine, rounded as the server's own
-// ranking is not: the server ranks the 30 again) with the n-th's planar distance ("reach") and
-// how many were read ("found"): fewer than n means the whole table was.
-// clang-format off
-#define NVX_POINT_GEOMETRY "ST_SetSRID(ST_MakePoint($2::float8, $1::float8), 4326)"
-#define NVX_NEAREST_PLANAR(n)                                                                   \
-  "SELECT " NVX_PLACE_COLUMNS ", max(planar) OVER () AS reach, count(*) OVER () AS found "     \
-  "FROM (SELECT " NVX_PLACE_COLUMNS ", geom <-> " NVX_POINT_GEOMETRY " AS planar "             \
-  "FROM places ORDER BY geom <-> " NVX_POINT_GEOMETRY " LIMIT " #n ") AS candidates "          \
-  "ORDER BY sin(radians(lat - $1::float8) / 2) ^ 2 + cos(radians($1::float8)) * "              \
-  "cos(radians(lat)) * sin(radians(lon - $2::float8) / 2) ^ 2, row_order, place_id LIMIT 30"
-// clang-format on
-struct PlanarNearest {
-  std::size_t candidates;
-  const char* name;
-  const char* sql;
-};
-inline constexpr PlanarNearest kNearestPlanar[] = {
-    {32, "nearest_planar_32", NVX_NEAREST_PLANAR(32)},
-    {48, "nearest_planar_48", NVX_NEAREST_PLANAR(48)},
-    {64, "nearest_planar_64", NVX_NEAREST_PLANAR(64)},
-    {96, "nearest_planar_96", NVX_NEAREST_PLANAR(96)},
-    {128, "nearest_planar_128", NVX_NEAREST_PLANAR(128)},
-};
+    "ORDER BY unit_xyz <-> nvx_unit_xyz($1::float8, $2::float8) LIMIT 30";
 
 inline constexpr const char* kPlaceWithID =
     "SELECT " NVX_PLACE_COLUMNS " FROM places WHERE place_id = $1::text";

@@ -2,8 +2,11 @@
 
 // The places schema in PostgreSQL + PostGIS, created idempotently by the loader.
 //
-// - geog: geography point, GiST-indexed for nearest-first (KNN) ordering with <->; geom the
-//   same point as geometry, GiST-indexed for the text search's bounds.
+// - unit_xyz: the point on the unit sphere (x toward (0, 0), z toward the north pole) as a
+//   cube, GiST-indexed for nearest-first (KNN) ordering with <->. The straight line between two
+//   points of the sphere grows with the great-circle distance between them, so that nearest by
+//   it is nearest on the sphere, everywhere: at the poles and across the antimeridian too.
+// - geom: the same point as geometry, GiST-indexed for the text search's bounds.
 // - (user_place, row_order): prominence, the text search's order within each group.
 // - search: the folded names and other names as a full-text vector ('simple' configuration,
 //   no stemming: names are not prose), GIN-indexed; queries match word prefixes (:*).
@@ -16,6 +19,13 @@ namespace PlacesSchema {
 inline constexpr const char* kCreate = R"SQL(
 CREATE EXTENSION IF NOT EXISTS postgis;
 CREATE EXTENSION IF NOT EXISTS unaccent;
+CREATE EXTENSION IF NOT EXISTS cube;
+-- The point on the unit sphere; the column and the nearest query compute it alike, so that a
+-- place at the very spot asked is at distance 0.
+CREATE OR REPLACE FUNCTION nvx_unit_xyz(lat double precision, lon double precision) RETURNS cube
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  AS $$ SELECT cube(ARRAY[cos(radians(lat)) * cos(radians(lon)),
+                          cos(radians(lat)) * sin(radians(lon)), sin(radians(lat))]) $$;
 CREATE OR REPLACE FUNCTION nvx_fold(text) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   AS $$ SELECT lower(public.unaccent('public.unaccent'::regdictionary, $1)) $$;
@@ -42,14 +52,17 @@ CREATE TABLE IF NOT EXISTS places (
   attributions jsonb NOT NULL DEFAULT '[]',
   search_text text NOT NULL DEFAULT '',
   answer text NOT NULL,
-  geog geography(Point, 4326)
-    GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)::geography) STORED,
   geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED,
-  search tsvector GENERATED ALWAYS AS (to_tsvector('simple', nvx_fold(search_text))) STORED
+  search tsvector GENERATED ALWAYS AS (to_tsvector('simple', nvx_fold(search_text))) STORED,
+  unit_xyz cube GENERATED ALWAYS AS (nvx_unit_xyz(lat, lon)) STORED
 );
 -- Added by a later version of this schema to tables made before it.
 ALTER TABLE places ADD COLUMN IF NOT EXISTS
   geom geometry(Point, 4326) GENERATED ALWAYS AS (ST_SetSRID(ST_MakePoint(lon, lat), 4326)) STORED;
+ALTER TABLE places ADD COLUMN IF NOT EXISTS
+  unit_xyz cube GENERATED ALWAYS AS (nvx_unit_xyz(lat, lon)) STORED;
+-- The geography point earlier versions found the nearest places by.
+ALTER TABLE places DROP COLUMN IF EXISTS geog;
 -- Only when the column is missing: filling it reads and rewrites the whole table.
 DO $$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'places'::regclass
@@ -61,7 +74,7 @@ DO $$ BEGIN
     ALTER TABLE places ALTER COLUMN answer SET NOT NULL;
   END IF;
 END $$;
-CREATE INDEX IF NOT EXISTS places_geog ON places USING gist (geog);
+CREATE INDEX IF NOT EXISTS places_unit_xyz ON places USING gist (unit_xyz);
 CREATE INDEX IF NOT EXISTS places_geom ON places USING gist (geom);
 CREATE INDEX IF NOT EXISTS places_prominence ON places (user_place DESC, row_order);
 CREATE INDEX IF NOT EXISTS places_search ON places USING gin (search);

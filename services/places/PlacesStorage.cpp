@@ -4,7 +4,6 @@
 #include <pqxx/pqxx>
 
 #include "services/places/PlacesLikelihoods.h"
-#include "services/places/PlacesPlanarReach.h"
 #include "services/places/PlacesQueries.h"
 
 namespace {
@@ -44,14 +43,6 @@ bool isRetryableElsewhere(const pqxx::sql_error& error) {
          state == "53300" || state.empty();
 }
 
-// Read through the planar index: the candidates, the planar distance of the farthest, and
-// whether they are every place there is.
-struct PlanarCandidates {
-  std::vector<PlacesNeighbour> places;
-  double reach = 0;
-  bool wholeTable = true;
-};
-
 }  // namespace
 
 struct PlacesStorage::Target {
@@ -87,8 +78,6 @@ struct PlacesStorage::Target {
       // The text searches are not prepared: each is planned for its own text (how many places
       // a prefix matches decides the best plan); these keep their plan.
       connection->prepare("nearest", PlacesQueries::kNearest);
-      for (const auto& statement : PlacesQueries::kNearestPlanar)
-        connection->prepare(statement.name, statement.sql);
       connection->prepare("place", PlacesQueries::kPlaceWithID);
       connection->prepare("ping", PlacesQueries::kPing);
       return connection;
@@ -202,35 +191,6 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
   if (count + 8 > std::size_t(PlacesQueries::kNearestCandidates))
     throw std::invalid_argument("at most " + std::to_string(PlacesQueries::kNearestCandidates - 8) +
                                 " nearest places can be asked for");
-  if (std::size_t planar = PlacesPlanarReach::candidatesFor(latitude, longitude, count)) {
-    auto found = read(
-        [&](pqxx::connection_base& connection) {
-          pqxx::nontransaction transaction(connection);
-          const char* statement = nullptr;
-          for (const auto& candidates : PlacesQueries::kNearestPlanar)
-            if (candidates.candidates == planar) statement = candidates.name;
-          PlanarCandidates found;
-          pqxx::result rows = transaction.exec_prepared(statement, latitude, longitude);
-          found.places.reserve(rows.size());
-          for (const auto& row : rows)
-            found.places.push_back({placeFromRow(row), 0});
-          if (!rows.empty()) {
-            found.reach = rows[0][6].as<double>();
-            found.wholeTable = rows[0][7].as<std::size_t>() < planar;
-          }
-          return found;
-        },
-        servedBy);
-    PlacesLikelihoods::rankNearest(latitude, longitude, found.places, count);
-    if (found.wholeTable || count == 0) return found.places;
-    // Exact when every place as near on the sphere as the farthest kept is nearer in the plane
-    // than the farthest candidate read.
-    if (found.places.size() == count) {
-      auto reach = PlacesPlanarReach::reachDegrees(latitude, longitude, found.places.back().metres);
-      if (reach && *reach < found.reach) return found.places;
-    }
-  }
-  ++geodesicReads_;
   auto candidates = read(
       [&](pqxx::connection_base& connection) {
         pqxx::nontransaction transaction(connection);

@@ -72,9 +72,6 @@ class PlacesStorage {
                                          std::string* servedBy = nullptr);
   // Throws PlacesUnavailable when no database answers.
   void ping(std::string* servedBy = nullptr);
-  // How many nearest requests the geography index answered, where the planar one could not
-  // answer exactly (PlacesPlanarReach.h).
-  std::size_t geodesicReads() const { return geodesicReads_; }
 
  private:
   struct Target;
@@ -86,6 +83,5 @@ class PlacesStorage {
   std::vector<std::unique_ptr<Target>> replicas_;
   std::unique_ptr<Target> primary_;
   std::atomic<std::size_t> nextReplica_{0};
-  std::atomic<std::size_t> geodesicReads_{0};
   double retrySeconds_;
 };

@@ -58,7 +58,8 @@ TEST_F(PlacesLoaderTest, AFailedLoadLeavesTheSourceAsItWas) {
                std::exception);
   EXPECT_EQ(count("copy"), 0u);
   EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
-  EXPECT_THROW(loader.loadEmbeddedDatabase("/nonexistent/places.db", "fixture"), std::runtime_error);
+  EXPECT_THROW(loader.loadEmbeddedDatabase("/nonexistent/places.db", "fixture"),
+               std::runtime_error);
   EXPECT_EQ(count("fixture"), cluster_->fixturePlaceCount());
 }
 
@@ -84,6 +85,37 @@ TEST_F(PlacesLoaderTest, ATableWithoutAnswersGetsThemFromItsColumns) {
   // As the loader writes them again.
   loader.loadEmbeddedDatabase(cluster_->fixtureDatabasePath(), "fixture");
   EXPECT_EQ(answers(), loaded);
+}
+
+// A table made when the nearest were found by a geography point gets the unit-sphere points
+// the nearest statement orders by, for the places it holds, and loses the geography column.
+TEST_F(PlacesLoaderTest, ATableWithGeographyPointsGetsUnitSpherePoints) {
+  auto unitPoints = [&] {
+    pqxx::nontransaction transaction(*connection_);
+    return transaction.exec1(
+        "SELECT count(*) FILTER (WHERE unit_xyz = nvx_unit_xyz(lat, lon)), "
+        "count(*) FROM places");
+  };
+  {
+    pqxx::work transaction(*connection_);
+    transaction.exec("ALTER TABLE places DROP COLUMN unit_xyz");
+    transaction.exec(
+        "ALTER TABLE places ADD COLUMN geog geography(Point, 4326) GENERATED ALWAYS AS "
+        "(ST_SetSRID(ST_MakePoint(lon, lat), 4326)::geography) STORED");
+    transaction.exec("CREATE INDEX places_geog ON places USING gist (geog)");
+    transaction.commit();
+  }
+  PlacesLoader(*connection_).createSchema();
+  auto counts = unitPoints();
+  EXPECT_EQ(counts[0].as<std::size_t>(), cluster_->fixturePlaceCount());
+  EXPECT_EQ(counts[1].as<std::size_t>(), cluster_->fixturePlaceCount());
+  pqxx::nontransaction transaction(*connection_);
+  EXPECT_TRUE(transaction
+                  .exec1("SELECT to_regclass('places_geog') IS NULL AND NOT EXISTS "
+                         "(SELECT 1 FROM pg_attribute WHERE attrelid = 'places'::regclass "
+                         "AND attname = 'geog' AND NOT attisdropped)")[0]
+                  .as<bool>());
+  EXPECT_TRUE(transaction.exec1("SELECT to_regclass('places_unit_xyz') IS NOT NULL")[0].as<bool>());
 }
 
 TEST_F(PlacesLoaderTest, AUsersOwnPlacesKeepTheirTextExactly) {

@@ -1,6 +1,6 @@
-// The nearest places from the database: the planar index's answer is taken only where it is
-// certainly the nearest on the sphere, and the geography index answers elsewhere; either way
-// the answer equals ranking every place.
+// The nearest places from the database equal ranking every place on the sphere, also where
+// distance in degrees of latitude and longitude misleads: far north, by the antimeridian and
+// around the pole.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class PlacesNearestTest : public PlacesClusterTestCase {
     pqxx::work transaction(*connection_);
     // Around (70, 0): 100 places due north, 1 to 1.5 degrees away, and 20 along the
     // latitude, 2 to 3 degrees of longitude away, which on the sphere are about a third as
-    // far: the planar nearest are all the northern ones, the nearest on the sphere all those
+    // far: the nearest in degrees are all the northern ones, the nearest on the sphere all those
     // along the latitude.
     add(transaction, "SELECT 'north-' || i, 71 + i * 0.005, 0 FROM generate_series(0, 99) i");
     add(transaction,
@@ -33,7 +33,11 @@ class PlacesNearestTest : public PlacesClusterTestCase {
         "SELECT 'west-' || i, 0.001 * i, 177.75 - i * 0.01 FROM generate_series(0, 59) i");
     add(transaction,
         "SELECT 'across-' || i, 0.001 * i, -179.95 + i * 0.01 FROM generate_series(0, 19) i");
-    // Around (45, 10): a grid 0.01 degrees apart, where the planar nearest answer.
+    // Around the north pole: a ring of 20 places at 89.95 degrees all around it, and 40 places
+    // at 89.5 along one meridian, nearer in degrees of longitude to a point at 89.99, 0.
+    add(transaction, "SELECT 'ring-' || i, 89.95, -180 + i * 18 FROM generate_series(0, 19) i");
+    add(transaction, "SELECT 'meridian-' || i, 89.5 - i * 0.001, 0 FROM generate_series(0, 39) i");
+    // Around (45, 10): a grid 0.01 degrees apart, many places at nearly equal distances.
     add(transaction,
         "SELECT 'grid-' || i || '-' || j, 45 + i * 0.01, 10 + j * 0.01 "
         "FROM generate_series(0, 14) i, generate_series(0, 14) j");
@@ -78,24 +82,23 @@ class PlacesNearestTest : public PlacesClusterTestCase {
   std::unique_ptr<pqxx::connection> connection_;
 };
 
-TEST_F(PlacesNearestTest, TheAnswerIsTheNearestOnTheSphereWhicheverIndexGivesIt) {
+TEST_F(PlacesNearestTest, TheAnswerIsTheNearestOnTheSphere) {
   // The primary only: what was just written is there.
   PlacesStorage storage({cluster_->primaryConnection(), {}, 1, 2});
   struct Case {
     const char* where;
     double lat, lon;
-    bool planar;
   } cases[] = {
-      {"where the planar nearest are not the nearest", 70, 0, false},
-      {"by the antimeridian", 0, 178.95, false},
-      {"in the grid", 45.073, 10.041, true},
+      {"where the nearest in degrees are not the nearest", 70, 0},
+      {"by the antimeridian", 0, 178.95},
+      {"by the antimeridian, from the other side", 0.01, -179.99},
+      {"by the pole", 89.99, 0},
+      {"in the grid", 45.073, 10.041},
+      {"at a place of the grid", 45.05, 10.05},
   };
-  for (const auto& c : cases) {
-    std::size_t geodesicBefore = storage.geodesicReads();
-    auto nearest = storage.nearest(c.lat, c.lon, 20);
-    EXPECT_EQ(ids(nearest), rankingEveryPlace(c.lat, c.lon, 20)) << c.where;
-    EXPECT_EQ(storage.geodesicReads() == geodesicBefore, c.planar) << c.where;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(ids(storage.nearest(c.lat, c.lon, 20)), rankingEveryPlace(c.lat, c.lon, 20))
+        << c.where;
 }
 
 }  // namespace
