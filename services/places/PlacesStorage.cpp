@@ -1,5 +1,6 @@
 #include "services/places/PlacesStorage.h"
 
+#include <charconv>
 #include <condition_variable>
 #include <pqxx/pqxx>
 
@@ -24,13 +25,33 @@ double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A number column's text, read with from_chars: libpqxx reads numbers through a string
+// stream, which took a tenth of the server's CPU for the nearest places' coordinates.
+template <class Number>
+Number numberFromField(const pqxx::field& field) {
+  Number number{};
+  const char* text = field.c_str();
+  auto [end, error] = std::from_chars(text, text + field.size(), number);
+  if (field.is_null() || error != std::errc() || end != text + field.size())
+    throw pqxx::conversion_error("column " + std::string(field.name()) + " is not a number: '" +
+                                 std::string(text, field.size()) + "'");
+  return number;
+}
+
+// A coordinate as a statement's parameter: the shortest text that reads back as the same
+// number (libpqxx would write it through a string stream).
+std::string parameterText(double number) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
+}
+
 PlacesServicePlace placeFromRow(const pqxx::row& row) {
   PlacesServicePlace place;
   place.id = row[0].c_str();
-  place.latitude = row[1].as<double>();
-  place.longitude = row[2].as<double>();
-  place.radiusMetres = row[3].as<double>();
-  place.rowOrder = row[4].as<int64_t>();
+  place.latitude = numberFromField<double>(row[1]);
+  place.longitude = numberFromField<double>(row[2]);
+  place.radiusMetres = numberFromField<double>(row[3]);
+  place.rowOrder = numberFromField<int64_t>(row[4]);
   place.answer.assign(row[5].c_str(), row[5].size());
   return place;
 }
@@ -196,7 +217,8 @@ std::vector<PlacesNeighbour> PlacesStorage::nearest(double latitude, double long
         pqxx::nontransaction transaction(connection);
         // More than asked: places at (nearly) the same distance may swap by rounding at the
         // edge of the answer.
-        pqxx::result rows = transaction.exec_prepared("nearest", latitude, longitude);
+        pqxx::result rows =
+            transaction.exec_prepared("nearest", parameterText(latitude), parameterText(longitude));
         std::vector<PlacesNeighbour> places;
         places.reserve(rows.size());
         for (const auto& row : rows)
