@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 #include <stdexcept>
-#include <nlohmann/json.hpp>
 
 #include "services/places/PlacesJSON.h"
 #include "services/places/PlacesSchema.h"
@@ -44,7 +44,8 @@ std::vector<std::string> typeNames(const std::string& types, const std::string& 
     if (type.empty()) continue;
     for (char c : type)
       if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-        throw std::runtime_error("the place " + placeID + " has a type that is not a category name");
+        throw std::runtime_error("the place " + placeID +
+                                 " has a type that is not a category name");
     names.push_back(std::move(type));
   }
   return names;
@@ -53,7 +54,8 @@ std::vector<std::string> typeNames(const std::string& types, const std::string& 
 // {locality,political}: the names need no quoting (category names only).
 std::string typesArray(const std::vector<std::string>& names) {
   std::string array = "{";
-  for (std::size_t i = 0; i < names.size(); ++i) array += (i ? "," : "") + names[i];
+  for (std::size_t i = 0; i < names.size(); ++i)
+    array += (i ? "," : "") + names[i];
   return array + "}";
 }
 
@@ -64,11 +66,14 @@ std::vector<std::string> attributionList(const std::string& fragments, const std
   bool valid = list.is_array();
   if (valid)
     for (const auto& item : list) {
-      if (!item.is_string()) valid = false;
-      else strings.push_back(item.get<std::string>());
+      if (!item.is_string())
+        valid = false;
+      else
+        strings.push_back(item.get<std::string>());
     }
   if (!valid)
-    throw std::runtime_error("the place " + placeID + " has attributions that are not a list of texts");
+    throw std::runtime_error("the place " + placeID +
+                             " has attributions that are not a list of texts");
   return strings;
 }
 
@@ -79,11 +84,20 @@ std::string PlacesCopyEscaped(const std::string& text) {
   escaped.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\r': escaped += "\\r"; break;
-      default: escaped += c;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -99,6 +113,26 @@ void PlacesLoader::createSchema() {
   transaction.commit();
 }
 
+// The nearest index grown one place at a time, as a load writes them, bounds the sparse
+// regions' places loosely (far north, the points of a band of latitude span every longitude):
+// built again from the table, a nearest query by the poles read half the index pages, and one
+// elsewhere took a quarter less time. Only after a load that wrote a good part of the table;
+// concurrently, so that the nearest queries go on meanwhile, on the primary and the replicas.
+void PlacesLoader::rebuildNearestIndexAfter(std::size_t written, const std::string& source) {
+  try {
+    pqxx::nontransaction transaction(connection_);
+    auto places = transaction.exec1("SELECT count(*) FROM places")[0].as<std::size_t>();
+    if (written * 10 < places) return;
+    // What a rebuild cut short (a lost connection) leaves behind.
+    transaction.exec("DROP INDEX CONCURRENTLY IF EXISTS places_unit_xyz_ccnew");
+    transaction.exec("REINDEX INDEX CONCURRENTLY places_unit_xyz");
+  } catch (const std::exception& failure) {
+    std::cerr << "nvx-places-load: " << source
+              << " is loaded, but rebuilding the nearest index after it failed: " << failure.what()
+              << "\n";
+  }
+}
+
 std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const std::string& source,
                                                bool userPlaces) {
   sqlite3* opened = nullptr;
@@ -110,8 +144,8 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   auto prepare = [&](const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
-      throw std::runtime_error("the file " + path + " is not a places database: " +
-                               sqlite3_errmsg(database.get()));
+      throw std::runtime_error("the file " + path +
+                               " is not a places database: " + sqlite3_errmsg(database.get()));
     return std::unique_ptr<sqlite3_stmt, SQLiteCloser>(statement);
   };
   // The rows after the open data's last one are the user's own places.
@@ -137,11 +171,11 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   transaction.exec_params("DELETE FROM places WHERE source = $1", source);
   std::size_t count = 0;
   {
-    pqxx::stream_to copy(transaction, "places",
-                         std::vector<std::string>{"place_id", "source", "row_order", "user_place",
-                                                  "name", "address", "lat", "lon", "types",
-                                                  "population", "radius_m", "attributions",
-                                                  "search_text", "answer"});
+    pqxx::stream_to copy(
+        transaction, "places",
+        std::vector<std::string>{"place_id", "source", "row_order", "user_place", "name", "address",
+                                 "lat", "lon", "types", "population", "radius_m", "attributions",
+                                 "search_text", "answer"});
     while ((status = sqlite3_step(places.get())) == SQLITE_ROW) {
       sqlite3_stmt* row = places.get();
       int64_t id = sqlite3_column_int64(row, 0);
@@ -153,22 +187,20 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
       double latitude = sqlite3_column_double(row, 4), longitude = sqlite3_column_double(row, 5);
       auto types = typeNames(column(row, 6), placeID);
       std::string answer = PlacesJSON::placeObject(
-          placeID, name, hasAddress ? std::optional<std::string>(address) : std::nullopt,
-          latitude, longitude, types, attributionList(attributions, placeID));
-      copy << std::make_tuple(placeID, source, std::to_string(id),
-                              std::string(id > lastOpenDataRow ? "t" : "f"), name,
-                              hasAddress ? address.c_str() : static_cast<const char*>(nullptr),
-                              exactNumber(latitude), exactNumber(longitude), typesArray(types),
-                              std::to_string(sqlite3_column_int64(row, 7)),
-                              exactNumber(sqlite3_column_double(row, 8)), attributions,
-                              column(row, 10), answer);
+          placeID, name, hasAddress ? std::optional<std::string>(address) : std::nullopt, latitude,
+          longitude, types, attributionList(attributions, placeID));
+      copy << std::make_tuple(
+          placeID, source, std::to_string(id), std::string(id > lastOpenDataRow ? "t" : "f"), name,
+          hasAddress ? address.c_str() : static_cast<const char*>(nullptr), exactNumber(latitude),
+          exactNumber(longitude), typesArray(types), std::to_string(sqlite3_column_int64(row, 7)),
+          exactNumber(sqlite3_column_double(row, 8)), attributions, column(row, 10), answer);
       ++count;
     }
     copy.complete();
   }
   if (status != SQLITE_DONE)
-    throw std::runtime_error("the places database " + path + " failed to read: " +
-                             sqlite3_errmsg(database.get()));
+    throw std::runtime_error("the places database " + path +
+                             " failed to read: " + sqlite3_errmsg(database.get()));
   transaction.commit();
   // The replaced rows' index entries stay until a vacuum, and every nearest query would step
   // over them: vacuum (and analyse) at once rather than when autovacuum comes round.
@@ -177,8 +209,9 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   try {
     pqxx::nontransaction(connection_).exec("VACUUM (ANALYZE) places");
   } catch (const std::exception& failure) {
-    std::cerr << "nvx-places-load: " << source << " is loaded, but vacuuming after it failed: "
-              << failure.what() << "\n";
+    std::cerr << "nvx-places-load: " << source
+              << " is loaded, but vacuuming after it failed: " << failure.what() << "\n";
   }
+  rebuildNearestIndexAfter(count, source);
   return count;
 }

@@ -27,6 +27,8 @@ class PlacesLoader {
                                    bool userPlaces = false);
 
  private:
+  void rebuildNearestIndexAfter(std::size_t written, const std::string& source);
+
   pqxx::connection_base& connection_;
 };
 

@@ -134,4 +134,31 @@ TEST_F(PlacesLoaderTest, AUsersOwnPlacesKeepTheirTextExactly) {
   EXPECT_THROW(PlacesUserFile(folder.write("bad.txt", "x")), std::runtime_error);
 }
 
+// The nearest index is built again from the table after a load that wrote much of it, and
+// left as it is after a small one.
+TEST_F(PlacesLoaderTest, TheNearestIndexIsRebuiltAfterALoadOfMuchOfTheTable) {
+  auto indexFile = [&] {
+    pqxx::nontransaction transaction(*connection_);
+    return transaction
+        .exec1(
+            "SELECT c.relfilenode FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+            "WHERE c.relname = 'places_unit_xyz' AND i.indisvalid")[0]
+        .as<long>();
+  };
+  ASSERT_GE(cluster_->fixturePlaceCount(), 20u);
+  long before = indexFile();
+  TemporaryFolder folder;
+  PlacesUserFile places(folder.write("mine.geojson", kUserPlaces));
+  PlacesLoader loader(*connection_);
+  loader.loadEmbeddedDatabase(places.databasePath(), "mine", true);
+  EXPECT_EQ(indexFile(), before);
+  loader.loadEmbeddedDatabase(cluster_->fixtureDatabasePath(), "fixture");
+  EXPECT_NE(indexFile(), before);
+  pqxx::nontransaction transaction(*connection_);
+  EXPECT_EQ(
+      transaction.exec1("SELECT count(*) FROM pg_class WHERE relname LIKE 'places_unit_xyz%'")[0]
+          .as<int>(),
+      1);
+}
+
 }  // namespace
