@@ -93,7 +93,8 @@ cluster_up() {  # DIR
     node_start "$dir" primary
     psql_on "$dir" "$primary_port" -d postgres -c "CREATE DATABASE places"
     psql_on "$dir" "$primary_port" -d places \
-      -c "CREATE EXTENSION IF NOT EXISTS postgis" -c "CREATE EXTENSION IF NOT EXISTS unaccent"
+      -c "CREATE EXTENSION IF NOT EXISTS postgis" -c "CREATE EXTENSION IF NOT EXISTS unaccent" \
+      -c "CREATE EXTENSION IF NOT EXISTS cube"
   fi
   node_start "$dir" primary
   if [ ! -d "$dir/replica" ]; then
