@@ -89,7 +89,6 @@ inline bool queryPointIsNearAPlace(std::size_t index) {
 
 // Query points as a picker makes them and as the edges of the map need: near known places,
 // anywhere on the globe, hugging the antimeridian and both poles.
-
 inline std::vector<CLLocationCoordinate2D> queryPoints(
     const std::vector<CLLocationCoordinate2D>& places, std::size_t count, uint64_t seed) {
   std::mt19937_64 random(seed);

@@ -6,6 +6,8 @@
 // text searches planned for each text. Every value from a request is a bound parameter ($n);
 // the statements themselves are fixed.
 namespace PlacesQueries {
+// The statements keep their hand layout, which follows the SQL.
+// clang-format off
 
 // Columns of a place, in the order PlacesStorage reads them.
 #define NVX_PLACE_COLUMNS "place_id, lat, lon, radius_m, row_order, answer"
@@ -66,4 +68,5 @@ inline constexpr const char* kSearchShort = NVX_SEARCH(NVX_SEARCH_MATCH_UNINDEXE
 
 inline constexpr const char* kPing = "SELECT 1";
 
+// clang-format on
 }  // namespace PlacesQueries
