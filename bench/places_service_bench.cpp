@@ -25,6 +25,7 @@
 #include <mutex>
 #include <pqxx/pqxx>
 #include <thread>
+#include <utility>
 
 #include "bench/PlacesBenchSupport.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
@@ -365,9 +366,21 @@ void BM_SearchEmbeddedFTS5(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchEmbeddedFTS5)->DenseRange(1, 4)->UseRealTime()->MinTime(1);
 
+// The table's and its indexes' pages that the connection's queries read (hit or not) so far.
+// The backend's counts go out when it is next idle; forcing that flush makes them current.
+std::pair<double, double> pagesRead(pqxx::connection& connection, const std::string& table) {
+  pqxx::nontransaction(connection).exec("SELECT pg_stat_force_next_flush()");
+  pqxx::nontransaction transaction(connection);
+  auto row = transaction.exec_params1(
+      "SELECT coalesce(heap_blks_read + heap_blks_hit, 0), "
+      "coalesce(idx_blks_read + idx_blks_hit, 0) FROM pg_statio_user_tables WHERE relname = $1",
+      table);
+  return {row[0].as<double>(), row[1].as<double>()};
+}
+
 // Synthetic places spread over the globe in a table of their own, written in the loader's
-// spatial order and GiST-indexed; the nearest 20 by KNN at random points, and the table's and
-// index's size.
+// order (one in fifty first, scattered, then the rest in spatial order) and GiST-indexed; the
+// nearest 20 by KNN at random points, the pages a query read, and the table's and index's size.
 void BM_GrowthNearestPostGIS(benchmark::State& state) {
   const auto& d = deployment();
   if (!d.error.empty()) {
@@ -376,17 +389,19 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   }
   long count = long(state.range(0));
   pqxx::connection connection(d.primary);
-  std::string table = "bench_unit_xyz_" + std::to_string(count);
+  std::string table = "bench_sphere_" + std::to_string(count);
   {
     pqxx::work transaction(connection);
     if (transaction.exec("SELECT to_regclass('" + table + "')")[0][0].is_null()) {
       transaction.exec("CREATE TABLE " + table +
-                       " AS SELECT row_number() OVER () AS id, nvx_unit_xyz(lat, lon) AS unit_xyz "
-                       "FROM (SELECT random() * 360 - 180 AS lon, "
+                       " AS SELECT id, nvx_unit_xyz(lat, lon) AS unit_xyz "
+                       "FROM (SELECT row_number() OVER () AS id, random() * 360 - 180 AS lon, "
                        "degrees(asin(random() * 2 - 1)) AS lat FROM generate_series(1, " +
                        std::to_string(count) +
                        ")) AS points "
-                       "ORDER BY CAST((lat + 90) * 4 AS INTEGER), lon");
+                       "ORDER BY id % 50 <> 0, "
+                       "CASE WHEN id % 50 = 0 THEN (id * 2654435761) % 4294967296 ELSE 0 END, "
+                       "CAST((lat + 90) * 4 AS INTEGER), lon");
       transaction.exec("CREATE INDEX ON " + table + " USING gist (unit_xyz)");
       transaction.exec("ANALYZE " + table);
     }
@@ -395,7 +410,12 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
   connection.prepare("nearest", "SELECT id FROM " + table +
                                     " ORDER BY unit_xyz <-> nvx_unit_xyz($1::float8, $2::float8) "
                                     "LIMIT 20");
+  auto before = pagesRead(connection, table);
   timePreparedNearest(state, connection, points());
+  auto after = pagesRead(connection, table);
+  auto queries = double(state.iterations());
+  state.counters["table_pages"] = (after.first - before.first) / queries;
+  state.counters["index_pages"] = (after.second - before.second) / queries;
   pqxx::nontransaction transaction(connection);
   auto sizes = transaction.exec("SELECT pg_relation_size('" + table + "'), pg_indexes_size('" +
                                 table + "')");

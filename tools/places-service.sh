@@ -76,32 +76,47 @@ node_stop() {  # DIR NODE
   fi
 }
 
+# The repo's settings into a node's folder (a cluster made before a change gets it too); a
+# running node reads them again.
+node_settings() {  # DIR NODE
+  local dir="$1" node="$2"
+  cp "$root/deploy/postgresql/postgresql.conf" "$dir/$node/places.conf"
+  cp "$root/deploy/postgresql/throwaway.conf" "$dir/$node/throwaway.conf"
+  if [ -n "$db_user" ]; then chown "$db_user" "$dir/$node/places.conf" "$dir/$node/throwaway.conf"; fi
+  if as_db "$pgbin/pg_ctl" -D "$dir/$node" status >/dev/null 2>&1; then
+    as_db "$pgbin/pg_ctl" -D "$dir/$node" reload >/dev/null
+  fi
+}
+
 cluster_up() {  # DIR
   local dir="$1"
   need_binaries
   mkdir -p "$dir/run" "$dir/log"
   if [ -n "$db_user" ]; then chown "$db_user" "$dir" "$dir/run" "$dir/log"; fi
   chmod 0700 "$dir/run"
+  local created=""
   if [ ! -d "$dir/primary" ]; then
     as_db "$pgbin/initdb" -D "$dir/primary" -U nvx --auth=trust -E UTF8 --locale=C.UTF-8 \
       >"$dir/log/initdb.log" 2>&1 || die "initdb failed; see $dir/log/initdb.log"
-    cp "$root/deploy/postgresql/postgresql.conf" "$dir/primary/places.conf"
-    cp "$root/deploy/postgresql/throwaway.conf" "$dir/primary/throwaway.conf"
     cp "$root/deploy/postgresql/pg_hba.conf" "$dir/primary/pg_hba.conf"
     if [ -n "$db_user" ]; then chown "$db_user" "$dir/primary/"*.conf; fi
     printf "include 'places.conf'\ninclude 'throwaway.conf'\n" >>"$dir/primary/postgresql.conf"
-    node_start "$dir" primary
+    created=yes
+  fi
+  node_settings "$dir" primary
+  node_start "$dir" primary
+  if [ -n "$created" ]; then
     psql_on "$dir" "$primary_port" -d postgres -c "CREATE DATABASE places"
     psql_on "$dir" "$primary_port" -d places \
       -c "CREATE EXTENSION IF NOT EXISTS postgis" -c "CREATE EXTENSION IF NOT EXISTS unaccent" \
       -c "CREATE EXTENSION IF NOT EXISTS cube"
   fi
-  node_start "$dir" primary
   if [ ! -d "$dir/replica" ]; then
     as_db "$pgbin/pg_basebackup" -h "$dir/run" -p "$primary_port" -U nvx -D "$dir/replica" \
       -R -X stream -c fast >"$dir/log/basebackup.log" 2>&1 ||
       die "the replica's base backup failed; see $dir/log/basebackup.log"
   fi
+  node_settings "$dir" replica
   node_start "$dir" replica
   # The replica is in use once it streams from the primary (at most 30 s).
   local tries

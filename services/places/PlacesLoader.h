@@ -27,6 +27,7 @@ class PlacesLoader {
                                    bool userPlaces = false);
 
  private:
+  void waitForReplicasPast(const std::string& loadTransaction, const std::string& source);
   void rebuildNearestIndexAfter(std::size_t written, const std::string& source);
 
   pqxx::connection_base& connection_;

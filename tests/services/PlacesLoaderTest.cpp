@@ -134,6 +134,23 @@ TEST_F(PlacesLoaderTest, AUsersOwnPlacesKeepTheirTextExactly) {
   EXPECT_THROW(PlacesUserFile(folder.write("bad.txt", "x")), std::runtime_error);
 }
 
+// The replica reads with hot_standby_feedback: the vacuum after a load waits until it has
+// seen the load, or it would keep every replaced row (and its index entries).
+TEST_F(PlacesLoaderTest, TheVacuumAfterALoadRemovesTheReplacedPlaces) {
+  {
+    pqxx::nontransaction transaction(*connection_);
+    transaction.exec("CREATE EXTENSION IF NOT EXISTS pgstattuple");
+  }
+  TemporaryFolder folder;
+  PlacesUserFile places(folder.write("mine.geojson", kUserPlaces));
+  PlacesLoader loader(*connection_);
+  loader.loadEmbeddedDatabase(places.databasePath(), "mine", true);
+  loader.loadEmbeddedDatabase(places.databasePath(), "mine", true);
+  pqxx::nontransaction transaction(*connection_);
+  EXPECT_EQ(transaction.exec1("SELECT dead_tuple_count FROM pgstattuple('places')")[0].as<long>(),
+            0);
+}
+
 // The nearest index is built again from the table after a load that wrote much of it, and
 // left as it is after a small one.
 TEST_F(PlacesLoaderTest, TheNearestIndexIsRebuiltAfterALoadOfMuchOfTheTable) {
