@@ -15,9 +15,9 @@ namespace PlacesQueries {
 // Nearest by the GiST index's KNN ordering of the points on the unit sphere (PlacesSchema.h),
 // which is great-circle order; $1 lat, $2 lon. A few more than an answer holds are read and
 // ranked again by the embedded backend's great-circle formula: places at (nearly) the same
-// distance may come in either order from the index. The limit is part of the statement, not a
-// parameter, so that its plan is made once and kept (a parameter limit makes PostgreSQL plan
-// each execution again).
+// distance may come in either order from the index. PostgreSQL plans it for each point (a
+// custom plan, the point folded into the index's order): its generic plan, forced, took a
+// third more database CPU a query.
 inline constexpr int kNearestCandidates = 30;
 inline constexpr const char* kNearest =
     "SELECT " NVX_PLACE_COLUMNS " FROM places "

@@ -97,7 +97,7 @@ struct PlacesStorage::Target {
       // A query that hangs must not hold a request thread for long.
       pqxx::nontransaction(*connection).exec("SET statement_timeout = 5000");
       // The text searches are not prepared: each is planned for its own text (how many places
-      // a prefix matches decides the best plan); these keep their plan.
+      // a prefix matches decides the best plan); these are parsed once.
       connection->prepare("nearest", PlacesQueries::kNearest);
       connection->prepare("place", PlacesQueries::kPlaceWithID);
       connection->prepare("ping", PlacesQueries::kPing);
