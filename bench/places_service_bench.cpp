@@ -30,6 +30,7 @@
 #include "bench/PlacesBenchSupport.h"
 #include "sdk/maps/NVXCoordinateBounds.h"
 #include "sdk/places/NVXPlaceStore.h"
+#include "services/places/PlacesLoader.h"
 #include "services/places/PlacesStorage.h"
 
 namespace {
@@ -397,11 +398,8 @@ void BM_GrowthNearestPostGIS(benchmark::State& state) {
                        " AS SELECT id, nvx_unit_xyz(lat, lon) AS unit_xyz "
                        "FROM (SELECT row_number() OVER () AS id, random() * 360 - 180 AS lon, "
                        "degrees(asin(random() * 2 - 1)) AS lat FROM generate_series(1, " +
-                       std::to_string(count) +
-                       ")) AS points "
-                       "ORDER BY id % 50 <> 0, "
-                       "CASE WHEN id % 50 = 0 THEN (id * 2654435761) % 4294967296 ELSE 0 END, "
-                       "CAST((lat + 90) * 4 AS INTEGER), lon");
+                       std::to_string(count) + ")) AS points " +
+                       PlacesLoadOrder("id", "lat", "lon"));
       transaction.exec("CREATE INDEX ON " + table + " USING gist (unit_xyz)");
       transaction.exec("ANALYZE " + table);
     }

@@ -81,6 +81,20 @@ std::vector<std::string> attributionList(const std::string& fragments, const std
 
 }  // namespace
 
+// Spatial order (bands of a quarter degree of latitude, west to east in each), so that the
+// nearest places to a point share a few table pages. But a GiST index built from points in
+// sorted order is a poor one: each split leaves a page half full that no later point comes
+// back to, and the pages' boxes follow the bands (a query near the pole read five times the
+// index pages). So one place in fifty goes first, in a scattered order (a multiplicative hash
+// of its row): the index grown from them spans the world at once, and the sorted rest fills
+// its pages in where they belong.
+std::string PlacesLoadOrder(const std::string& row, const std::string& latitude,
+                            const std::string& longitude) {
+  return "ORDER BY " + row + " % 50 <> 0, CASE WHEN " + row + " % 50 = 0 THEN (" + row +
+         " * 2654435761) % 4294967296 ELSE 0 END, CAST((" + latitude + " + 90) * 4 AS INTEGER), " +
+         longitude + ", " + row;
+}
+
 std::string PlacesCopyEscaped(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size());
@@ -182,9 +196,9 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   if (status != SQLITE_OK)
     throw std::runtime_error("the places database " + path + " cannot be opened: " +
                              (opened ? sqlite3_errmsg(opened) : sqlite3_errstr(status)));
-  auto prepare = [&](const char* sql) {
+  auto prepare = [&](const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(database.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
       throw std::runtime_error("the file " + path +
                                " is not a places database: " + sqlite3_errmsg(database.get()));
     return std::unique_ptr<sqlite3_stmt, SQLiteCloser>(statement);
@@ -199,17 +213,8 @@ std::size_t PlacesLoader::loadEmbeddedDatabase(const std::string& path, const st
   auto places = prepare(
       "SELECT p.id, p.place_id, p.name, p.formatted_address, p.latitude, p.longitude, p.types, "
       "p.population, p.radius_m, a.fragments, p.search_name || ' ' || p.search_alternates "
-      "FROM places p LEFT JOIN attributions a ON a.id = p.attribution_id "
-      // Written in spatial order (bands of a quarter degree of latitude, west to east in each),
-      // so that the nearest places to a point share a few table pages. But a GiST index built
-      // from points in sorted order is a poor one: each split leaves a page half full that no
-      // later point comes back to, and the pages' boxes follow the bands (a query near the
-      // pole read five times the index pages). So one place in fifty goes first, in a
-      // scattered order (a multiplicative hash of its row): the index grown from them spans
-      // the world at once, and the sorted rest fills its pages in where they belong.
-      "ORDER BY p.id % 50 <> 0, "
-      "CASE WHEN p.id % 50 = 0 THEN (p.id * 2654435761) % 4294967296 ELSE 0 END, "
-      "CAST((p.latitude + 90) * 4 AS INTEGER), p.longitude, p.id");
+      "FROM places p LEFT JOIN attributions a ON a.id = p.attribution_id " +
+      PlacesLoadOrder("p.id", "p.latitude", "p.longitude"));
 
   pqxx::work transaction(connection_);
   if (transaction.exec1("SELECT pg_is_in_recovery()")[0].as<bool>())

@@ -33,5 +33,10 @@ class PlacesLoader {
   pqxx::connection_base& connection_;
 };
 
+// The ORDER BY clause (SQLite and PostgreSQL alike) of the order a load writes places in,
+// over the given columns: row, latitude, longitude.
+std::string PlacesLoadOrder(const std::string& row, const std::string& latitude,
+                            const std::string& longitude);
+
 // Text for a COPY text-format field: backslash, tab, newline and carriage return escaped.
 std::string PlacesCopyEscaped(const std::string& text);
